@@ -1,7 +1,24 @@
+#include "cli/CommandLine.h"
+
 #include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    return 0;
+    QCoreApplication::setApplicationName(QStringLiteral("wendolin"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QString error;
+    const auto commandLine = CommandLine::parse(QCoreApplication::arguments().mid(1), &error);
+    if (!commandLine) {
+        err << error << "\nZie wendolin-cli --help.\n";
+        return 2;
+    }
+    const int code = runCommand(*commandLine, out, err);
+    out.flush();
+    err.flush();
+    return code;
 }

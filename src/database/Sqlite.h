@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <deque>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Thin RAII layer over the SQLite C API. Every failure becomes an EngineError.
+namespace Sqlite {
+
+class Statement;
+
+class Connection {
+public:
+    enum class Mode { ReadWrite, Create, Memory };
+
+    Connection(const QString &path, Mode mode);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    void exec(const QString &sql);
+    Statement prepare(const QString &sql);
+    qint64 lastInsertRowid() const;
+    int changes() const;
+    bool inTransaction() const;
+    QString path() const { return m_path; }
+    sqlite3 *handle() const { return m_db; }
+
+    [[noreturn]] void fail(int resultCode, const QString &context) const;
+
+private:
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+};
+
+class Statement {
+public:
+    Statement(Connection &connection, const QString &sql);
+    ~Statement();
+    Statement(Statement &&other) noexcept;
+    Statement &operator=(Statement &&other) noexcept;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    // Binds QString as text, bool/integers as integer, double as real, null/invalid as NULL.
+    void bind(int index, const QVariant &value);  // 1-based
+    void bindAll(const QVariantList &values);
+    bool step();  // true while a row is available
+    void reset();
+    void run() { step(); reset(); }
+
+    int columnCount() const;
+    bool isNull(int column) const;
+    qint64 int64(int column) const;
+    double real(int column) const;
+    QString text(int column) const;
+    QVariant value(int column) const;  // by the stored value's own type
+
+private:
+    Connection *m_connection = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+    std::deque<QByteArray> m_texts;  // bound text, alive until reset
+};
+
+// A transaction on one connection; nested use becomes a savepoint. Rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Connection &connection);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Connection &m_connection;
+    bool m_nested = false;
+    bool m_done = false;
+};
+
+QString quoted(const QString &identifier);  // "name" with doubled quotes
+
+} // namespace Sqlite
