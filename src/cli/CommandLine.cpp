@@ -1,24 +1,29 @@
 #include "cli/CommandLine.h"
 
+#include "cli/Command.h"
+
 #include "core/Dlg.h"
 #include "database/EngineError.h"
-#include "database/Schema.h"
 #include "database/TDm_DBFuncties.h"
-#include "database/Table.h"
 
-#include <QFileInfo>
 #include <QTextStream>
-
-#include <functional>
-#include <map>
 
 namespace {
 
-const QString usage = QStringLiteral(
-    "Gebruik: wendolin-cli [--data MAP] [--admin C] OPDRACHT ...\n"
-    "Opdrachten:\n"
-    "  tables            toont alle tabellen van de administratie\n"
-    "  create [ID ...]   maakt ontbrekende tabellen aan (alle 28 zonder ID)\n");
+QList<Command> allCommands()
+{
+    QList<Command> commands;
+    commands << databaseCommands();
+    return commands;
+}
+
+QString usage()
+{
+    QString text = QStringLiteral("Gebruik: wendolin-cli [--data MAP] [--admin C] OPDRACHT ...\nOpdrachten:\n");
+    for (const Command &command : allCommands())
+        text += QStringLiteral("  ") + command.usage + QLatin1Char('\n');
+    return text;
+}
 
 // Prints messages of the data modules on stderr, so scripts see why a command failed.
 class StreamPresenter final : public Dlg::Presenter {
@@ -34,72 +39,6 @@ public:
 private:
     QTextStream &m_err;
 };
-
-struct Context {
-    TDm_DBFuncties &dbf;
-    const QStringList &arguments;
-    QTextStream &out;
-    QTextStream &err;
-};
-
-int listTables(Context &context)
-{
-    for (int k = 1; k <= tableCount; ++k) {
-        const dbFiles &entry = context.dbf.catalogue()[k];
-        Table table;
-        context.dbf.SetTable(table, k);
-        QString count = QStringLiteral("-");
-        const bool exists = table.exists();
-        if (exists) {
-            try {
-                table.open();
-                count = QString::number(table.recordCount());
-            } catch (const EngineError &) {
-                count = QStringLiteral("onleesbaar");
-            }
-        }
-        context.out << QStringLiteral("%1  %2  %3  %4  %5\n")
-                           .arg(k, 2)
-                           .arg(entry.FileName, -12)
-                           .arg(entry.Description, -30)
-                           .arg(exists ? QStringLiteral("aanwezig ") : QStringLiteral("ontbreekt"))
-                           .arg(count);
-    }
-    return 0;
-}
-
-int createTables(Context &context)
-{
-    QList<int> identifiers;
-    for (const QString &argument : context.arguments) {
-        bool ok = false;
-        const int identifier = argument.toInt(&ok);
-        if (!ok) {
-            context.err << QStringLiteral("Ongeldig tabelnummer: %1\n").arg(argument);
-            return 2;
-        }
-        identifiers << identifier;
-    }
-    if (identifiers.isEmpty()) {
-        for (int k = 1; k <= tableCount; ++k)
-            identifiers << k;
-    }
-    int failures = 0;
-    for (int identifier : identifiers) {
-        Table table;
-        const QString fileName = context.dbf.fileNameOf(identifier);
-        const bool existed = !fileName.isEmpty() && QFileInfo::exists(context.dbf.dataDirectory() + fileName);
-        if (!context.dbf.OpenTable(table, identifier)) {
-            ++failures;
-            continue;
-        }
-        context.out << QStringLiteral("%1  %2  %3\n")
-                           .arg(identifier, 3)
-                           .arg(table.tableName(), -12)
-                           .arg(existed ? QStringLiteral("aanwezig") : QStringLiteral("aangemaakt"));
-    }
-    return failures ? 1 : 0;
-}
 
 } // namespace
 
@@ -141,16 +80,14 @@ std::optional<CommandLine> CommandLine::parse(const QStringList &arguments, QStr
 int runCommand(const CommandLine &commandLine, QTextStream &out, QTextStream &err)
 {
     if (commandLine.command == QLatin1String("help")) {
-        out << usage;
+        out << usage();
         return 0;
     }
-    static const std::map<QString, std::function<int(Context &)>> commands = {
-        {QStringLiteral("tables"), listTables},
-        {QStringLiteral("create"), createTables},
-    };
-    const auto command = commands.find(commandLine.command);
+    const QList<Command> commands = allCommands();
+    const auto command = std::find_if(commands.begin(), commands.end(),
+                                      [&](const Command &c) { return c.name == commandLine.command; });
     if (command == commands.end()) {
-        err << QStringLiteral("Onbekende opdracht %1.\n").arg(commandLine.command) << usage;
+        err << QStringLiteral("Onbekende opdracht %1.\n").arg(commandLine.command) << usage();
         return 2;
     }
 
@@ -167,9 +104,9 @@ int runCommand(const CommandLine &commandLine, QTextStream &out, QTextStream &er
         return 3;
     }
     dbf.BuildCatalogue();
-    Context context{dbf, commandLine.arguments, out, err};
+    CommandContext context{dbf, commandLine.arguments, out, err};
     try {
-        return command->second(context);
+        return command->run(context);
     } catch (const EngineError &error) {
         err << error.message() << '\n';
         return 1;

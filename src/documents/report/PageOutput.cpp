@@ -1,0 +1,68 @@
+#include "documents/report/PageOutput.h"
+
+#include "documents/report/PagePainter.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+namespace report {
+
+namespace {
+
+constexpr int pdfResolution = 1200;
+
+QPageLayout paperLayout(const PageModel &model)
+{
+    return QPageLayout(model.setup().pageSize, model.setup().orientation, QMarginsF(),
+                       QPageLayout::Millimeter);
+}
+
+} // namespace
+
+bool PageOutput::writePdf(const PageModel &model, const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(pdfResolution);
+    writer.setCreator(QStringLiteral("Wendolin"));
+    writer.setTitle(model.setup().jobTitle);
+    writer.setPageLayout(paperLayout(model));
+    return paint(model, writer);
+}
+
+bool PageOutput::print(const PageModel &model, QPrinter &printer)
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(paperLayout(model));
+    printer.setCopyCount(model.setup().copies);
+    printer.setDocName(model.setup().jobTitle);
+    return paint(model, printer);
+}
+
+bool PageOutput::paint(const PageModel &model, QPagedPaintDevice &device)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const PagePainter pages(model);
+    for (int i = 0; i < model.pageCount(); ++i) {
+        if (i > 0 && !device.newPage()) {
+            painter.end();
+            return false;
+        }
+        pages.paintPage(painter, i);
+    }
+    return painter.end();
+}
+
+PageSetup PageOutput::withPrinter(PageSetup setup, const QPrinter &printer)
+{
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Millimeter);
+    setup.pageSize = layout.pageSize();
+    setup.orientation = layout.orientation();
+    setup.unprintable = layout.minimumMargins();
+    return setup;
+}
+
+} // namespace report

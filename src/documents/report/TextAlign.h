@@ -1,0 +1,7 @@
+#pragma once
+
+namespace report {
+
+enum class TextAlign { Left, Centre, Right };
+
+} // namespace report
