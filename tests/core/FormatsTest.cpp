@@ -2,7 +2,7 @@
 #include "core/FloatToStrSAA.h"
 #include "core/Formats.h"
 #include "core/Money.h"
-#include "QStringPrinter.h"
+#include "support/QtPrinters.h"
 
 #include <QLocale>
 

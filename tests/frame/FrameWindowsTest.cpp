@@ -14,7 +14,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

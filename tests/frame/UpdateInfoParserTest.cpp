@@ -1,6 +1,6 @@
 #include "frame/update/UpdateInfoParser.h"
 
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -15,6 +16,11 @@ inline void PrintTo(const QStringList &value, std::ostream *out)
     for (qsizetype i = 0; i < value.size(); ++i)
         *out << (i ? ", " : "") << '"' << value[i].toStdString() << '"';
     *out << '}';
+}
+
+inline void PrintTo(const QDate &date, std::ostream *out)
+{
+    *out << (date.isValid() ? date.toString(Qt::ISODate).toStdString() : std::string("invalid"));
 }
 
 inline void PrintTo(const QVariant &value, std::ostream *out)
