@@ -1,6 +1,9 @@
 #include "TableFixture.h"
 
 #include "database/LocalSql.h"
+#include "database/Sqlite.h"
+
+#include <sqlite3.h>
 
 #include <QFile>
 #include <QSignalSpy>
@@ -623,4 +626,32 @@ TEST_F(TableTest, InMemoryTableBehavesLikeAFileTable)
     EXPECT_EQ(memory.recordCount(), 2);
     memory.close();
     EXPECT_FALSE(memory.isOpen());
+}
+
+// A second connection to the file stands for another program sharing the data directory.
+TEST_F(TableTest, AnotherProgramSeesPostsAndWaitsForAnExclusiveTable)
+{
+    addSample();
+    Sqlite::Connection other(path() + "/people.db", Sqlite::Connection::Mode::ReadWrite);
+    sqlite3_busy_timeout(other.handle(), 50);
+    EXPECT_EQ(people.recordCount(), 5);
+    other.exec(QStringLiteral("INSERT INTO records (Naam) VALUES ('Van buiten')"));
+    EXPECT_EQ(people.recordCount(), 5);  // until refreshed
+    people.refresh();
+    EXPECT_EQ(people.recordCount(), 6);
+
+    people.close();
+    people.setExclusive(true);
+    people.open();
+    try {
+        Sqlite::Statement read = other.prepare(QStringLiteral("SELECT count(*) FROM records"));
+        read.step();
+        FAIL() << "read a table another program holds exclusively";
+    } catch (const EngineError &error) {
+        EXPECT_EQ(error.code(), EngineError::Locked);
+    }
+    people.close();
+    Sqlite::Statement read = other.prepare(QStringLiteral("SELECT count(*) FROM records"));
+    ASSERT_TRUE(read.step());
+    EXPECT_EQ(read.int64(0), 6);
 }
