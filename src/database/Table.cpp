@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cmath>
 
@@ -439,22 +440,14 @@ void Table::setIndexName(const QString &name)
     }
     m_indexName = name;
     m_indexFieldNames.clear();
-    if (isOpen()) {
-        invalidateKeys();
-        first();
-        emitView();
-    }
+    restartView();
 }
 
 void Table::setIndexFieldNames(const QString &fields)
 {
     m_indexFieldNames = splitFields(fields);
     m_indexName.clear();
-    if (isOpen()) {
-        invalidateKeys();
-        first();
-        emitView();
-    }
+    restartView();
 }
 
 QStringList Table::indexFields() const
@@ -492,12 +485,7 @@ void Table::setRange(const QVariantList &start, const QVariantList &end)
     m_hasRange = true;
     m_rangeStart = start;
     m_rangeEnd = end;
-    if (isOpen()) {
-        checkBrowseMode();
-        invalidateKeys();
-        first();
-        emitView();
-    }
+    restartView();
 }
 
 void Table::cancelRange()
@@ -505,11 +493,7 @@ void Table::cancelRange()
     m_hasRange = false;
     m_rangeStart.clear();
     m_rangeEnd.clear();
-    if (isOpen()) {
-        invalidateKeys();
-        first();
-        emitView();
-    }
+    restartView();
 }
 
 void Table::setMasterSource(Table *master, const QString &masterFields, const QString &detailFields)
@@ -521,14 +505,13 @@ void Table::setMasterSource(Table *master, const QString &masterFields, const QS
     m_detailFields = splitFields(detailFields);
     if (master)
         m_masterConnection = connect(master, &Table::currentChanged, this, &Table::onMasterChanged);
-    if (isOpen()) {
-        invalidateKeys();
-        first();
-        emitView();
-    }
+    restartView();
 }
 
-void Table::onMasterChanged()
+void Table::onMasterChanged() { restartView(); }
+
+// Takes the view afresh after its order, range, link or filter changed.
+void Table::restartView()
 {
     if (!isOpen())
         return;
@@ -543,11 +526,8 @@ void Table::setFilter(const QString &expression)
     if (isOpen() && m_filtered)
         parseFilter(expression, m_stored, m_filterCaseInsensitive);  // refuse bad text before taking it
     m_filterText = expression;
-    if (isOpen() && m_filtered) {
-        invalidateKeys();
-        first();
-        emitView();
-    }
+    if (m_filtered)
+        restartView();
 }
 
 void Table::setFiltered(bool filtered)
@@ -555,21 +535,14 @@ void Table::setFiltered(bool filtered)
     if (isOpen() && filtered)
         parseFilter(m_filterText, m_stored, m_filterCaseInsensitive);
     m_filtered = filtered;
-    if (isOpen()) {
-        invalidateKeys();
-        first();
-        emitView();
-    }
+    restartView();
 }
 
 void Table::setFilterCaseInsensitive(bool caseInsensitive)
 {
     m_filterCaseInsensitive = caseInsensitive;
-    if (isOpen() && m_filtered) {
-        invalidateKeys();
-        first();
-        emitView();
-    }
+    if (m_filtered)
+        restartView();
 }
 
 Table::ViewQuery Table::viewQuery() const
@@ -1398,6 +1371,69 @@ QVariant Table::lookup(const QString &keyFields, const QVariantList &values, con
             .arg(quoted(m_stored[result].name), quoted(TableFile::tableName), conditions.join(QLatin1String(" AND "))));
     statement.bindAll(params);
     return statement.step() ? fromColumn(statement, 0, m_stored[result].type) : QVariant();
+}
+
+int Table::findRow(const QString &fieldName, const QVariant &value, FindOptions options, int fromRow) const
+{
+    requireOpen();
+    const int field = fieldIndexOf(m_stored, fieldName);
+    if (field < 0)
+        throw EngineError(EngineError::UnknownField, QStringLiteral("Veld %1 bestaat niet in %2.").arg(fieldName, m_fileName));
+    ensureKeys();
+    if (m_keys.empty())
+        return -1;
+
+    const QString column = quoted(m_stored[field].name);
+    QString condition;
+    QVariantList params;
+    const QString text = value.toString();
+    if (isTextType(m_stored[field].type) && text.isEmpty()) {
+        condition = QStringLiteral("(%1 IS NULL OR %1 = '')").arg(column);
+    } else if (isTextType(m_stored[field].type)) {
+        using Match = FindOptions::Match;
+        const QString collate = options.caseSensitive ? QStringLiteral(" COLLATE BINARY") : QStringLiteral(" COLLATE NOCASE");
+        if (options.match == Match::Exact) {
+            condition = column + QStringLiteral(" = ?") + collate;
+            params << text;
+        } else if (options.match == Match::Start) {
+            condition = QStringLiteral("substr(%1, 1, ?) = ?").arg(column) + collate;
+            params << text.size() << text;
+        } else {
+            condition = options.caseSensitive ? QStringLiteral("instr(%1, ?) > 0").arg(column)
+                                              : QStringLiteral("instr(lower(%1), lower(?)) > 0").arg(column);
+            params << text;
+        }
+    } else {
+        const QVariant stored = storageValue(field, convertIn(field, value));
+        condition = stored.isNull() ? column + QStringLiteral(" IS NULL") : column + QStringLiteral(" = ?");
+        if (!stored.isNull())
+            params << stored;
+    }
+
+    const ViewQuery query = viewQuery();
+    const QString where = (query.where.isEmpty() ? QStringLiteral(" WHERE ") : query.where + QStringLiteral(" AND ")) + condition;
+    Sqlite::Statement statement =
+        m_connection->prepare(QStringLiteral("SELECT rowid FROM %1%2").arg(quoted(TableFile::tableName), where));
+    statement.bindAll(query.params + params);
+    QSet<qint64> matches;
+    while (statement.step())
+        matches.insert(statement.int64(0));
+    if (matches.isEmpty())
+        return -1;
+
+    const int count = int(m_keys.size());
+    if (options.backwards) {
+        for (int row = std::min(fromRow, count - 1); row >= 0; --row) {
+            if (matches.contains(m_keys[row]))
+                return row;
+        }
+    } else {
+        for (int row = std::max(fromRow, 0); row < count; ++row) {
+            if (matches.contains(m_keys[row]))
+                return row;
+        }
+    }
+    return -1;
 }
 
 QVariant Table::valueAt(int row, int field) const

@@ -46,6 +46,14 @@ struct LocateOptions {
     bool partialKey = false;  // text fields match on their beginning
 };
 
+// How findRow compares a text field with the text sought; other fields match on their value.
+struct FindOptions {
+    enum class Match { Exact, Start, Anywhere };
+    Match match = Match::Anywhere;
+    bool caseSensitive = false;
+    bool backwards = false;
+};
+
 // Handlers of a table's events; a handler may throw to stop the operation.
 struct TableEvents {
     std::function<void(Table &)> onNewRecord, beforeInsert, afterInsert, beforeEdit, afterEdit,
@@ -165,6 +173,9 @@ public:
     // Finding
     bool locate(const QString &fields, const QVariantList &values, LocateOptions options = {});
     QVariant lookup(const QString &keyFields, const QVariantList &values, const QString &resultField) const;
+    // The first position of the view from fromRow on (or back from it) whose field matches
+    // value; -1 when there is none. The cursor does not move.
+    int findRow(const QString &field, const QVariant &value, FindOptions options, int fromRow) const;
 
     // Grid access without moving the cursor
     QVariant valueAt(int row, int field) const;
@@ -231,6 +242,7 @@ private:
     QVariant convertIn(int index, const QVariant &value) const;
     void emitView();
     void onMasterChanged();
+    void restartView();
     void fillMasterLink();
     int findPosition(qint64 rowid) const;
 
