@@ -26,3 +26,4 @@ struct Command {
 
 // Each subsystem lists its commands in a file of its own; CommandLine.cpp joins the lists.
 QList<Command> databaseCommands();
+QList<Command> settingsCommands();

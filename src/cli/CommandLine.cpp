@@ -14,6 +14,7 @@ QList<Command> allCommands()
 {
     QList<Command> commands;
     commands << databaseCommands();
+    commands << settingsCommands();
     return commands;
 }
 

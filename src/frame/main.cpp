@@ -6,6 +6,7 @@
 #include "frame/UnhandledExceptionReporter.h"
 #include "frame/WidgetPresenter.h"
 #include "database/TDm_DBFuncties.h"
+#include "settings/TDm_System.h"
 
 #include <memory>
 
@@ -28,7 +29,9 @@ MainWindowSetup mainWindowSetup(DiagnosticLog &log, const std::shared_ptr<TDm_DB
     MainWindowSetup setup;
     setup.log = &log;
     setup.buildCatalogue = [databaseFunctions] { databaseFunctions->BuildCatalogue(); };
-    setup.createSettings = {};
+    setup.createSettings = [databaseFunctions](QWidget *) -> std::shared_ptr<void> {
+        return std::make_shared<TDm_System>(*databaseFunctions);
+    };
     return setup;
 }
 
