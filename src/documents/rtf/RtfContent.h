@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextListFormat>
+
+#include <memory>
+
+// Lengths: RTF counts twips (1/1440 inch), the document pixels of 1/96 inch.
+constexpr qreal rtfTwipsToPixels(int twips)
+{
+    return twips / 15.0;
+}
+
+// 22 inches in twips: more than any page. Larger lengths are cut to this.
+constexpr int RtfMaxLength = 31680;
+
+// Width in twips between 2 cm margins on A4: the width that table columns without a
+// width of their own share, when reading and when writing.
+constexpr int RtfDefaultTextWidth = 9638;
+
+// What the parser makes of an RTF document before it goes into a QTextDocument:
+// paragraphs and tables in document order. Tables are kept whole because RTF gives a
+// row's cell widths only when the row ends.
+
+struct RtfFragment {
+    QString text;
+    QTextCharFormat format;  // a QTextImageFormat for a picture
+};
+
+struct RtfListInfo {
+    QTextListFormat::Style style = QTextListFormat::ListStyleUndefined;
+    int level = 0;
+    QString prefix;
+    QString suffix;
+
+    bool isList() const { return style != QTextListFormat::ListStyleUndefined; }
+};
+
+struct RtfParagraph {
+    QTextBlockFormat format;
+    QTextCharFormat markFormat;  // format of the paragraph mark: sets the height of an empty line
+    QList<RtfFragment> fragments;
+    RtfListInfo list;
+};
+
+struct RtfTable;
+
+// A paragraph, or a table when table is set.
+struct RtfItem {
+    RtfParagraph paragraph;
+    std::shared_ptr<RtfTable> table;
+};
+
+// One \cellx of a row definition, with the cell properties that came before it.
+struct RtfCellDef {
+    int right = 0;  // twips
+    bool border = false;
+    bool mergeFirst = false;
+    bool merged = false;
+    bool verticalMergeFirst = false;
+    bool verticalMerged = false;
+    QColor shading;
+    Qt::Alignment verticalAlignment = Qt::AlignTop;
+};
+
+struct RtfRowDef {
+    QList<RtfCellDef> cells;
+    int gap = 108;  // half the space between cells, twips
+    int left = 0;
+    Qt::Alignment alignment = Qt::AlignLeft;
+};
+
+struct RtfCell {
+    QList<RtfItem> items;
+};
+
+struct RtfRow {
+    QList<RtfCell> cells;
+    RtfRowDef def;
+};
+
+struct RtfTable {
+    QList<RtfRow> rows;
+};
+
+struct RtfContent {
+    QList<RtfItem> items;
+    QHash<QString, QImage> images;  // by the name the image formats use
+};
