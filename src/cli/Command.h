@@ -26,4 +26,7 @@ struct Command {
 
 // Each subsystem lists its commands in a file of its own; CommandLine.cpp joins the lists.
 QList<Command> databaseCommands();
+QList<Command> maintenanceCommands();
 QList<Command> settingsCommands();
+QList<Command> printCommands();
+QList<Command> rtfCommands();

@@ -14,7 +14,10 @@ QList<Command> allCommands()
 {
     QList<Command> commands;
     commands << databaseCommands();
+    commands << maintenanceCommands();
     commands << settingsCommands();
+    commands << printCommands();
+    commands << rtfCommands();
     return commands;
 }
 

@@ -29,4 +29,5 @@ struct DemoPart {
 // Each subsystem lists its parts in its commands file; demoParts() in SettingsCommands.cpp
 // joins the lists.
 QList<DemoPart> settingsDemoParts();
+QList<DemoPart> addressDemoParts();
 QList<DemoPart> demoParts();

@@ -187,6 +187,7 @@ QList<DemoPart> demoParts()
 {
     QList<DemoPart> parts;
     parts << settingsDemoParts();
+    parts << addressDemoParts();
     return parts;
 }
 

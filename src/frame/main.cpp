@@ -1,11 +1,15 @@
 #include "frame/Application.h"
 #include "frame/DiagnosticLog.h"
 #include "frame/ProgramInfo.h"
+#include "frame/ShowModal.h"
 #include "frame/TForm_Main.h"
 #include "frame/TForm_Startup.h"
 #include "frame/UnhandledExceptionReporter.h"
 #include "frame/WidgetPresenter.h"
+#include "frame/data/TRtfEditor.h"
 #include "database/TDm_DBFuncties.h"
+#include "database/maintenance/window/TFrm_DBFuncties.h"
+#include "registers/adres/window/TForm_Adres.h"
 #include "settings/TDm_System.h"
 
 #include <memory>
@@ -23,14 +27,18 @@ std::shared_ptr<TDm_DBFuncties> createDatabaseFunctionsModule()
     return module;
 }
 
-// The main window's data modules: the table catalogue and the settings module TDm_System.
-MainWindowSetup mainWindowSetup(DiagnosticLog &log, const std::shared_ptr<TDm_DBFuncties> &databaseFunctions)
+// The main window's data modules: the table catalogue and the settings module TDm_System,
+// which settings keeps a reference to for the windows that need it.
+MainWindowSetup mainWindowSetup(DiagnosticLog &log, const std::shared_ptr<TDm_DBFuncties> &databaseFunctions,
+                                const std::shared_ptr<std::weak_ptr<TDm_System>> &settings)
 {
     MainWindowSetup setup;
     setup.log = &log;
     setup.buildCatalogue = [databaseFunctions] { databaseFunctions->BuildCatalogue(); };
-    setup.createSettings = [databaseFunctions](QWidget *) -> std::shared_ptr<void> {
-        return std::make_shared<TDm_System>(*databaseFunctions);
+    setup.createSettings = [databaseFunctions, settings](QWidget *) -> std::shared_ptr<void> {
+        auto module = std::make_shared<TDm_System>(*databaseFunctions);
+        *settings = module;
+        return module;
     };
     return setup;
 }
@@ -57,7 +65,23 @@ int main(int argc, char *argv[])
 
     int result = 0;
     {
-        TForm_Main mainWindow(mainWindowSetup(log, databaseFunctions));
+        const auto settings = std::make_shared<std::weak_ptr<TDm_System>>();
+        TForm_Main mainWindow(mainWindowSetup(log, databaseFunctions, settings));
+        mainWindow.setOpener(QStringLiteral("Action_Adressen"), [databaseFunctions, settings](QWidget *owner) {
+            if (const std::shared_ptr<TDm_System> system = settings->lock()) {
+                TForm_Adres window(*databaseFunctions, *system, owner);
+                showModal(&window);
+            }
+        });
+        mainWindow.setDatabaseFunctionsOpener([databaseFunctions](QWidget *owner, int operation) {
+            TFrm_DBFuncties::open(*databaseFunctions, operation, owner);
+        });
+        mainWindow.setOpener(QStringLiteral("MenuItem_Tekstverwerker"), [databaseFunctions](QWidget *owner) {
+            TRtfEditor editor(owner);
+            const QString layouts = databaseFunctions->layoutDirectory();
+            editor.setOpenDirectory(layouts.isEmpty() ? databaseFunctions->dataDirectory() : layouts);
+            showModal(&editor);
+        });
         if (mainWindow.checkForUpdatesIfDue()) {
             mainWindow.close(); // the new version is running
         } else {

@@ -50,6 +50,7 @@ public:
     // The page-footer band starts at this height instead of above the bottom margin.
     void setPageFooterTop(std::optional<double> top) { m_footerTop = top; }
     void setAutoPageBreak(bool on) { m_autoPageBreak = on; }
+    bool autoPageBreak() const { return m_autoPageBreak; }
     // Pen width of box lines and drawn lines.
     void setLineWidth(double width) { m_lineWidth = width; }
     double lineWidth() const { return m_lineWidth; }

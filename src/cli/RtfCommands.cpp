@@ -1,0 +1,98 @@
+#include "cli/Command.h"
+
+#include "documents/report/PageOutput.h"
+#include "documents/report/ReportEngine.h"
+#include "documents/report/RichTextBuffer.h"
+#include "documents/rtf/Rtf.h"
+#include "documents/rtf/RtfReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextDocument>
+#include <QTextStream>
+
+namespace {
+
+const QString usageLine = QStringLiteral("rtf IN --to txt|pdf|rtf UIT   zet een RTF-bestand om (tekst, PDF of RTF)");
+
+bool writeText(const QString &path, const QString &text)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit();
+}
+
+// A4 with margins of 20 mm, the text flowing over as many pages as it needs.
+bool writePdf(const QString &path, const QTextDocument &document, int *pages)
+{
+    report::PageSetup setup;
+    setup.margins = QMarginsF(20, 20, 20, 20);
+    setup.jobTitle = QFileInfo(path).completeBaseName();
+    report::ReportEngine engine(setup);
+    const report::RichTextBuffer buffer = report::RichTextBuffer::fromDocument(document);
+    const report::PageModel model = engine.run([&buffer](report::ReportEngine &page) {
+        page.printText(buffer, page.leftMargin(), page.rightEdge());
+    });
+    *pages = model.pageCount();
+    return report::PageOutput::writePdf(model, path);
+}
+
+int convertRtf(CommandContext &context)
+{
+    QString input, output, format;
+    const QStringList &arguments = context.arguments;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--to") && i + 1 < arguments.size())
+            format = arguments[++i].toLower();
+        else if (arguments[i].startsWith(QLatin1String("--")))
+            format = QStringLiteral("?");
+        else if (input.isEmpty())
+            input = arguments[i];
+        else if (output.isEmpty())
+            output = arguments[i];
+        else
+            format = QStringLiteral("?");
+    }
+    if (input.isEmpty() || output.isEmpty()
+        || !QStringList{QStringLiteral("txt"), QStringLiteral("pdf"), QStringLiteral("rtf")}.contains(format)) {
+        context.err << QStringLiteral("Gebruik: wendolin-cli ") << usageLine << '\n';
+        return 2;
+    }
+    QFile file(input);
+    if (!file.open(QIODevice::ReadOnly)) {
+        context.err << QStringLiteral("Het bestand %1 kan niet worden gelezen.\n").arg(QDir::toNativeSeparators(input));
+        return 1;
+    }
+    QTextDocument document;
+    RtfReader::read(file.readAll(), &document);
+
+    bool written = false;
+    QString detail;
+    if (format == QLatin1String("txt")) {
+        QString text = documentToPlainText(&document);
+        if (!text.endsWith(u'\n'))
+            text += u'\n';
+        written = writeText(output, text);
+    } else if (format == QLatin1String("rtf")) {
+        QString error;
+        written = saveRtfFile(output, &document, &error);
+    } else {
+        int pages = 0;
+        written = writePdf(output, document, &pages);
+        detail = pages == 1 ? QStringLiteral(" (1 pagina)") : QStringLiteral(" (%1 pagina's)").arg(pages);
+    }
+    if (!written) {
+        context.err << QStringLiteral("Het bestand %1 kan niet worden geschreven.\n").arg(QDir::toNativeSeparators(output));
+        return 1;
+    }
+    context.out << QStringLiteral("%1 geschreven%2\n").arg(QDir::toNativeSeparators(output), detail);
+    return 0;
+}
+
+} // namespace
+
+QList<Command> rtfCommands()
+{
+    return {{QStringLiteral("rtf"), usageLine, convertRtf}};
+}

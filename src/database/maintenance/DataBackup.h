@@ -1,0 +1,26 @@
+#pragma once
+
+#include "database/maintenance/ArchiveOutcome.h"
+
+#include <QList>
+#include <QString>
+
+class MaintenanceProgress;
+class TDm_DBFuncties;
+
+// Writes tables of the data directory to a zip archive: every file of each table (its file name
+// with any extension), then the layouts ("*.rtf", "*.bmp" of the layout directory) and the logs
+// ("*.Csl", "*.Log" of the data directory). Entry names carry no folders. Each table is read
+// under a lock, so no program changes it halfway through.
+class DataBackup {
+public:
+    // layoutDirectory may be empty: then no layouts are added.
+    DataBackup(const TDm_DBFuncties &dbf, const QString &layoutDirectory) : m_dbf(dbf), m_layoutDirectory(layoutDirectory) {}
+
+    // A table counts as done only once the archive is written and holds its files.
+    ArchiveOutcome write(const QString &archivePath, const QList<int> &tables, MaintenanceProgress &progress) const;
+
+private:
+    const TDm_DBFuncties &m_dbf;
+    QString m_layoutDirectory;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "database/FieldDef.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+
+#include <functional>
+
+class DataSource;
+class Table;
+class QWidget;
+
+// Binds one control to one field of a data source: tells the control when to show the field
+// anew and writes the control's value back, putting the record in edit mode first.
+class FieldLink final : public QObject {
+    Q_OBJECT
+
+public:
+    // Hands the control's pending text to the field; false when it is no valid value.
+    using Flush = std::function<bool()>;
+
+    explicit FieldLink(QWidget *control);
+    ~FieldLink() override;
+
+    void bind(DataSource *source, const QString &field);
+    DataSource *dataSource() const;
+    QString fieldName() const { return m_fieldName; }
+    Table *table() const;
+    int fieldIndex() const;           // -1 while the field cannot be resolved
+    const FieldDef *fieldDef() const; // nullptr while the field cannot be resolved
+    bool isActive() const { return fieldIndex() >= 0; }
+    QVariant value() const;
+
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
+    // Active, a stored field, and not read-only.
+    bool canModify() const;
+
+    bool beginEdit();
+    // Puts the record in edit mode and sets the field; errors are shown to the user.
+    bool write(const QVariant &value);
+    bool isWriting() const { return m_writing; }
+
+    void setFlush(Flush flush) { m_flush = std::move(flush); }
+    bool flush();
+
+    // "Ongeldige tekens. Veld: " and the field, for text that is no valid value.
+    void reportInvalidText() const;
+
+signals:
+    void refresh();
+
+private:
+    void onFieldChanged(int field);
+
+    QWidget *m_control;
+    QPointer<DataSource> m_source;
+    QString m_fieldName;
+    QList<QMetaObject::Connection> m_connections;
+    Flush m_flush;
+    bool m_readOnly = false;
+    bool m_writing = false;
+};
