@@ -1,4 +1,4 @@
-#include "cli/CommandLine.h"
+#include "support/CliRun.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
@@ -8,43 +8,16 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-struct CliRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-CliRun run(const QStringList &arguments)
-{
-    CliRun result;
-    QString error;
-    const auto commandLine = CommandLine::parse(arguments, &error);
-    if (!commandLine) {
-        result.code = 2;
-        result.err = error;
-        return result;
-    }
-    QTextStream out(&result.out), err(&result.err);
-    result.code = runCommand(*commandLine, out, err);
-    out.flush();
-    err.flush();
-    return result;
-}
-
-} // namespace
-
 TEST(CommandLine, CreateMakesEveryTableOfTheAdministration)
 {
     QTemporaryDir dir;
-    const CliRun created = run({"--data", dir.path(), "--admin", "B", "create"});
+    const CliRun created = runCli({"--data", dir.path(), "--admin", "B", "create"});
     EXPECT_EQ(created.code, 0) << created.err.toStdString();
     const QStringList files = QDir(dir.path()).entryList({"*.db"}, QDir::Files);
     EXPECT_EQ(files.size(), 28);
     EXPECT_EQ(files.filter(QRegularExpression("^B")).size(), 27);
 
-    const CliRun listed = run({"--data", dir.path(), "--admin", "B", "tables"});
+    const CliRun listed = runCli({"--data", dir.path(), "--admin", "B", "tables"});
     EXPECT_EQ(listed.code, 0);
     const QStringList lines = listed.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 28);
@@ -52,7 +25,7 @@ TEST(CommandLine, CreateMakesEveryTableOfTheAdministration)
     EXPECT_TRUE(lines[14].contains("Projectenbestand"));
     EXPECT_TRUE(lines[14].trimmed().endsWith("0"));
 
-    const CliRun copy = run({"--data", dir.path(), "--admin", "B", "create", "315"});
+    const CliRun copy = runCli({"--data", dir.path(), "--admin", "B", "create", "315"});
     EXPECT_EQ(copy.code, 0);
     EXPECT_TRUE(QFile::exists(dir.path() + "/~Projct.db"));
 }
@@ -70,7 +43,7 @@ TEST(CommandLine, BadInputGivesAMessageAndANonZeroExit)
         {{"--data", "/proc/wendolin-test/Data", "create"}, "De gegevensmap"},
     };
     for (const auto &c : cases) {
-        const CliRun result = run(c.arguments);
+        const CliRun result = runCli(c.arguments);
         EXPECT_NE(result.code, 0) << c.arguments.join(' ').toStdString();
         EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << result.err.toStdString();
     }

@@ -1,4 +1,4 @@
-#include "cli/CommandLine.h"
+#include "support/CliRun.h"
 
 #include "database/Table.h"
 #include "settings/SettingsFields.h"
@@ -13,29 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct CliRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-CliRun run(const QStringList &arguments)
-{
-    CliRun result;
-    QString error;
-    const auto commandLine = CommandLine::parse(arguments, &error);
-    if (!commandLine) {
-        result.code = 2;
-        result.err = error;
-        return result;
-    }
-    QTextStream out(&result.out), err(&result.err);
-    result.code = runCommand(*commandLine, out, err);
-    out.flush();
-    err.flush();
-    return result;
-}
 
 // The Field=value lines of a settings listing.
 QHash<QString, QString> settingsOf(const CliRun &listing)
@@ -55,7 +32,7 @@ protected:
         QStringList full{QStringLiteral("--data"), m_dir.path()};
         if (!admin.isEmpty())
             full << QStringLiteral("--admin") << admin;
-        return run(full + arguments);
+        return runCli(full + arguments);
     }
 
     int countOf(const QString &fileName)

@@ -1,6 +1,6 @@
 #include "AdresFixture.h"
 
-#include "cli/CommandLine.h"
+#include "support/CliRun.h"
 #include "documents/report/ReportEngine.h"
 #include "registers/adres/AddressListDocument.h"
 #include "registers/adres/AdresPage.h"
@@ -186,30 +186,6 @@ TEST_F(AddressDocumentTest, TheListHasItsColumnsAndFontsFromThePrintableWidth)
     EXPECT_LE(footer->box.bottom(), 210 - 15 + 1e-6);
     EXPECT_NE(findText(page, QStringLiteral("Printdatum: 02/03/2026 14:05:09")), nullptr);
     EXPECT_NE(findText(page, QStringLiteral("Groen & Grond")), nullptr);
-}
-
-// wendolin-cli, run in this process.
-struct CliRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QStringList &arguments)
-{
-    CliRun result;
-    QString error;
-    const auto commandLine = CommandLine::parse(arguments, &error);
-    if (!commandLine) {
-        result.code = 2;
-        result.err = error;
-        return result;
-    }
-    QTextStream out(&result.out), err(&result.err);
-    result.code = runCommand(*commandLine, out, err);
-    out.flush();
-    err.flush();
-    return result;
 }
 
 class AddressCliTest : public ::testing::Test {
