@@ -11,6 +11,8 @@
 #include "database/maintenance/window/TFrm_DBFuncties.h"
 #include "registers/adres/window/TForm_Adres.h"
 #include "settings/TDm_System.h"
+#include "settings/window/TForm_SysInfo.h"
+#include "settings/window/TForm_Systeem.h"
 
 #include <memory>
 
@@ -72,6 +74,16 @@ int main(int argc, char *argv[])
                 TForm_Adres window(*databaseFunctions, *system, owner);
                 showModal(&window);
             }
+        });
+        mainWindow.setOpener(QStringLiteral("Action_Systeem"), [settings](QWidget *owner) {
+            if (const std::shared_ptr<TDm_System> system = settings->lock()) {
+                TForm_Systeem window(*system, owner);
+                showModal(&window);
+            }
+        });
+        mainWindow.setSystemInfoOpener([](QWidget *owner) {
+            TForm_SysInfo window(owner);
+            showModal(&window);
         });
         mainWindow.setDatabaseFunctionsOpener([databaseFunctions](QWidget *owner, int operation) {
             TFrm_DBFuncties::open(*databaseFunctions, operation, owner);
