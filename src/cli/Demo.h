@@ -30,4 +30,5 @@ struct DemoPart {
 // joins the lists.
 QList<DemoPart> settingsDemoParts();
 QList<DemoPart> addressDemoParts();
+QList<DemoPart> articleDemoParts();
 QList<DemoPart> demoParts();

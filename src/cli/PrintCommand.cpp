@@ -33,11 +33,16 @@ int printCommand(CommandContext &context)
 
 } // namespace
 
-std::optional<PrintOptions> PrintOptions::parse(const QStringList &arguments, const QStringList &allowed, QString *error)
+std::optional<PrintOptions> PrintOptions::parse(const QStringList &arguments, const QStringList &allowed, QString *error,
+                                                const QStringList &flags)
 {
     PrintOptions options;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
+        if (flags.contains(argument)) {
+            options.m_values.insert(argument, QString());
+            continue;
+        }
         if (!allowed.contains(argument)) {
             *error = argument.startsWith(QLatin1String("--")) ? QStringLiteral("Onbekende optie %1.").arg(argument)
                                                               : QStringLiteral("Onverwacht argument %1.").arg(argument);
@@ -74,6 +79,7 @@ QList<PrintKind> printKinds()
 {
     QList<PrintKind> kinds;
     kinds << addressPrintKinds();
+    kinds << articlePrintKinds();
     return kinds;
 }
 

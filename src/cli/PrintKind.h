@@ -19,13 +19,16 @@ struct PrintKind {
 
 // Each register lists its kinds in its commands file; PrintCommand.cpp joins the lists.
 QList<PrintKind> addressPrintKinds();
+QList<PrintKind> articlePrintKinds();
 QList<PrintKind> printKinds();
 
 // The "--name value" options of a print kind. Parsing fails on an option that is not
 // allowed, a missing value or a stray argument, with a Dutch message.
 class PrintOptions {
 public:
-    static std::optional<PrintOptions> parse(const QStringList &arguments, const QStringList &allowed, QString *error);
+    // flags are options without a value.
+    static std::optional<PrintOptions> parse(const QStringList &arguments, const QStringList &allowed, QString *error,
+                                             const QStringList &flags = {});
 
     bool has(const QString &name) const { return m_values.contains(name); }
     QString value(const QString &name) const { return m_values.value(name); }

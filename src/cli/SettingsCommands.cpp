@@ -188,6 +188,7 @@ QList<DemoPart> demoParts()
     QList<DemoPart> parts;
     parts << settingsDemoParts();
     parts << addressDemoParts();
+    parts << articleDemoParts();
     return parts;
 }
 
