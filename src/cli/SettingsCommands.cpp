@@ -154,6 +154,12 @@ int demoCommand(CommandContext &context)
                            .arg(withData.join(QLatin1String(", ")));
         return 1;
     }
+    // Every table of the demo administration exists afterwards, so a backup finds them all.
+    for (int k = 1; k <= tableCount; ++k) {
+        Table table;
+        if (!context.dbf.OpenTable(table, k))
+            return 1;
+    }
     DemoContext demo{context.dbf, *system, context.out};
     for (const DemoPart &part : demoParts()) {
         try {
