@@ -4,6 +4,7 @@
 #include "database/Table.h"
 #include "registers/adres/TDm_Adres.h"
 #include "settings/TDm_System.h"
+#include "support/AdministrationFixture.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPresenter.h"
 
@@ -16,28 +17,12 @@
 
 // A fresh administration "0" in a temporary data directory with its settings module; the
 // address module is created on demand. Messages are answered from a script.
-class AdresFixture : public ::testing::Test {
+class AdresFixture : public AdministrationFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_data.isValid());
-        TDm_DBFuncties::Startup startup;
-        startup.arguments = {QStringLiteral("0")};
-        startup.currentDirectory = m_data.path();
-        startup.programDirectory = m_data.path();
-        startup.dataDirectory = m_data.path();
-        dbf = std::make_unique<TDm_DBFuncties>(startup);
-        dbf->BuildCatalogue();
-        TDm_System::Options options;
-        options.settingsDataFile.clear();
-        system = std::make_unique<TDm_System>(*dbf, options);
-        ASSERT_TRUE(system->hasSettingsRecord());
-    }
-
     void TearDown() override
     {
         module.reset();
-        system.reset();
+        AdministrationFixture::TearDown();
     }
 
     TDm_Adres &openModule()
@@ -45,13 +30,6 @@ protected:
         if (!module)
             module = std::make_unique<TDm_Adres>(*dbf, *system);
         return *module;
-    }
-
-    void setSetting(const QString &field, const QVariant &value)
-    {
-        system->wwTable_System.edit();
-        system->wwTable_System.setValue(field, value);
-        system->wwTable_System.post();
     }
 
     // The settings' Relnr as another program reads it from disk.
@@ -64,11 +42,6 @@ protected:
         return settings.value(QStringLiteral("Relnr")).toString();
     }
 
-    QString dataFile(const QString &name) const { return QDir(m_data.path()).filePath(name); }
-
-    QTemporaryDir m_data;
     ScriptedPresenter messages;
-    std::unique_ptr<TDm_DBFuncties> dbf;
-    std::unique_ptr<TDm_System> system;
     std::unique_ptr<TDm_Adres> module;
 };

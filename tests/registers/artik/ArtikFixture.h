@@ -4,6 +4,7 @@
 #include "database/Table.h"
 #include "registers/artik/TDm_Artik.h"
 #include "settings/TDm_System.h"
+#include "support/AdministrationFixture.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPresenter.h"
 
@@ -16,22 +17,13 @@
 
 // A fresh administration "0" in a temporary data directory with its settings module and the
 // article module, plus helpers to enter groups and articles.
-class ArtikFixture : public ::testing::Test {
+class ArtikFixture : public AdministrationFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_data.isValid());
-        TDm_DBFuncties::Startup startup;
-        startup.arguments = {QStringLiteral("0")};
-        startup.currentDirectory = m_data.path();
-        startup.programDirectory = m_data.path();
-        startup.dataDirectory = m_data.path();
-        dbf = std::make_unique<TDm_DBFuncties>(startup);
-        dbf->BuildCatalogue();
-        TDm_System::Options options;
-        options.settingsDataFile.clear();
-        system = std::make_unique<TDm_System>(*dbf, options);
-        ASSERT_TRUE(system->hasSettingsRecord());
+        AdministrationFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         artik = std::make_unique<TDm_Artik>(*dbf, *system);
         ASSERT_TRUE(artik->isReady());
     }
@@ -39,14 +31,7 @@ protected:
     void TearDown() override
     {
         artik.reset();
-        system.reset();
-    }
-
-    void setSetting(const QString &field, const QVariant &value)
-    {
-        system->wwTable_System.edit();
-        system->wwTable_System.setValue(field, value);
-        system->wwTable_System.post();
+        AdministrationFixture::TearDown();
     }
 
     void addVatCode(const QString &code, double percentage)
@@ -106,11 +91,6 @@ protected:
         return articles.lookup(QStringLiteral("AutoId"), {autoId}, field);
     }
 
-    QString dataFile(const QString &name) const { return QDir(m_data.path()).filePath(name); }
-
-    QTemporaryDir m_data;
     ScriptedPresenter messages;
-    std::unique_ptr<TDm_DBFuncties> dbf;
-    std::unique_ptr<TDm_System> system;
     std::unique_ptr<TDm_Artik> artik;
 };
