@@ -74,58 +74,39 @@ public:
 
     DbLookupCombo *combo(const QString &label, const QString &field, const QString &hint)
     {
-        auto *combo = new DbLookupCombo(m_page);
-        combo->setObjectName(QStringLiteral("RzDBLookupCombo_") + field);
-        combo->bind(m_source, field);
-        setHint(combo, hint);
+        auto *combo = bound(new DbLookupCombo(m_page), QStringLiteral("RzDBLookupCombo_"), field, hint);
         m_form->addRow(label, combo);
-        remember(field, combo);
         return combo;
     }
 
     DbDateEdit *date(const QString &label, const QString &field, const QString &hint, int centuryStart)
     {
-        auto *edit = new DbDateEdit(m_page);
-        edit->setObjectName(QStringLiteral("RzDBDateTimeEdit_") + field);
-        edit->bind(m_source, field);
+        auto *edit = bound(new DbDateEdit(m_page), QStringLiteral("RzDBDateTimeEdit_"), field, hint);
         edit->setCenturyStart(centuryStart);
-        setHint(edit, hint);
         m_form->addRow(label, edit);
-        remember(field, edit);
         return edit;
     }
 
     DbNumberEdit *amount(const QString &label, const QString &field, const QString &hint)
     {
-        auto *edit = new DbNumberEdit(m_page);
-        edit->setObjectName(QStringLiteral("RzDBNumericEdit_") + field);
-        edit->bind(m_source, field);
+        auto *edit = bound(new DbNumberEdit(m_page), QStringLiteral("RzDBNumericEdit_"), field, hint);
         edit->setDisplayFormat(amountFormat);
-        setHint(edit, hint);
         m_form->addRow(label, edit);
-        remember(field, edit);
         return edit;
     }
 
     DbMemo *memo(const QString &label, const QString &field, const QString &hint)
     {
-        auto *memo = new DbMemo(m_page);
-        memo->setObjectName(QStringLiteral("RzDBMemo_") + field);
-        memo->bind(m_source, field);
+        auto *memo = bound(new DbMemo(m_page), QStringLiteral("RzDBMemo_"), field, hint);
         memo->setTabChangesFocus(true);
-        setHint(memo, hint);
         m_form->addRow(label, memo);
-        remember(field, memo);
         return memo;
     }
 
     DbPathEdit *folder(const QString &label, const QString &field)
     {
-        auto *edit = new DbPathEdit(DbPathEdit::Kind::Folder, m_page);
-        edit->setObjectName(QStringLiteral("JvDBDirectoryEdit_") + field);
-        edit->bind(m_source, field);
+        auto *edit = bound(new DbPathEdit(DbPathEdit::Kind::Folder, m_page), QStringLiteral("JvDBDirectoryEdit_"), field);
         m_form->addRow(label, edit);
-        remember(field, edit);
         return edit;
     }
 
@@ -155,13 +136,19 @@ public:
 private:
     DbEdit *makeEdit(const QString &field, const QString &hint)
     {
-        auto *edit = new DbEdit(m_page);
-        edit->setObjectName(QStringLiteral("RzDBEdit_") + field);
-        edit->bind(m_source, field);
+        return bound(new DbEdit(m_page), QStringLiteral("RzDBEdit_"), field, hint);
+    }
+
+    // Names a new control after its field, binds it, gives it its hint and remembers it.
+    template <typename Control>
+    Control *bound(Control *control, const QString &namePrefix, const QString &field, const QString &hint = {})
+    {
+        control->setObjectName(namePrefix + field);
+        control->bind(m_source, field);
         if (!hint.isEmpty())
-            setHint(edit, hint);
-        remember(field, edit);
-        return edit;
+            setHint(control, hint);
+        remember(field, control);
+        return control;
     }
 
     void remember(const QString &field, QWidget *control)
