@@ -83,6 +83,14 @@ const QString &registerFile()
     return fileName;
 }
 
+// Opens the shared register in the order of an index.
+void openRegister(Table &table, const QString &indexName)
+{
+    registerFile();
+    table.setIndexName(indexName);
+    module().OpenTable(table, articleTableId);
+}
+
 long residentKb()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -143,10 +151,8 @@ BENCHMARK(BM_OpenOrderedView)->Unit(benchmark::kMillisecond);
 
 void BM_MoveToLast(benchmark::State &state)
 {
-    registerFile();
     Table table;
-    table.setIndexName(QStringLiteral("ArtikelNummer"));
-    module().OpenTable(table, articleTableId);
+    openRegister(table, QStringLiteral("ArtikelNummer"));
     for (auto _ : state) {
         table.first();
         table.last();
@@ -157,10 +163,8 @@ BENCHMARK(BM_MoveToLast)->Unit(benchmark::kMicrosecond);
 
 void BM_PositionedAccess(benchmark::State &state)
 {
-    registerFile();
     Table table;
-    table.setIndexName(QStringLiteral("ArtikelNummer"));
-    module().OpenTable(table, articleTableId);
+    openRegister(table, QStringLiteral("ArtikelNummer"));
     QRandomGenerator random(42);
     for (auto _ : state) {
         const int row = int(random.bounded(articleCount));
@@ -171,10 +175,8 @@ BENCHMARK(BM_PositionedAccess)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 void BM_LocateByArticleNumber(benchmark::State &state)
 {
-    registerFile();
     Table table;
-    table.setIndexName(QStringLiteral("ArtikelNr"));
-    module().OpenTable(table, articleTableId);
+    openRegister(table, QStringLiteral("ArtikelNr"));
     QRandomGenerator random(7);
     for (auto _ : state) {
         const bool found = table.locate(QStringLiteral("Artikelnr"), {articleNumber(int(random.bounded(articleCount)))});
@@ -187,10 +189,8 @@ BENCHMARK(BM_LocateByArticleNumber)->Unit(benchmark::kMicrosecond);
 // The way an import finds an article: by the leading fields of the "ArtikelNr" index.
 void BM_LocateByEanAndArticleNumber(benchmark::State &state)
 {
-    registerFile();
     Table table;
-    table.setIndexName(QStringLiteral("ArtikelNr"));
-    module().OpenTable(table, articleTableId);
+    openRegister(table, QStringLiteral("ArtikelNr"));
     QRandomGenerator random(7);
     for (auto _ : state) {
         const int i = int(random.bounded(articleCount));
@@ -204,10 +204,8 @@ BENCHMARK(BM_LocateByEanAndArticleNumber)->Unit(benchmark::kMicrosecond);
 
 void BM_FilteredRange(benchmark::State &state)
 {
-    registerFile();
     Table table;
-    table.setIndexName(QStringLiteral("ArtikelGroep"));
-    module().OpenTable(table, articleTableId);
+    openRegister(table, QStringLiteral("ArtikelGroep"));
     for (auto _ : state) {
         table.setRange({10}, {14});
         table.setFilter(QStringLiteral("Verkoop > 100 and Voorraad < 20"));
