@@ -1,11 +1,19 @@
 // The article register at 200,000 articles in 20 groups: opening the data module, switching
-// groups, a search over all articles, and the bulk price change of every article.
+// groups, a search over all articles, and the bulk price change of every article; then the
+// same through the window "Materialen" (offscreen), painted as the user would see it.
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
+#include "frame/ShowModal.h"
+#include "frame/UserSettings.h"
+#include "frame/data/DbTreeView.h"
+#include "frame/data/LocateDialog.h"
 #include "registers/artik/TDm_Artik.h"
+#include "registers/artik/window/TForm_Artikel.h"
 #include "settings/TDm_System.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -110,11 +118,78 @@ void BM_BulkPriceChangeAll(benchmark::State &state)
 }
 BENCHMARK(BM_BulkPriceChangeAll)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// ---- The window ---------------------------------------------------------------
+
+struct Window {
+    UserSettings settings;
+    TForm_Artikel form;
+
+    explicit Window(Register &r)
+        : settings(QDir(r.directory.path()).filePath(QStringLiteral("Pendrako.ini"))), form(*r.dbf, *r.system)
+    {
+        form.setUserSettings(&settings);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QApplication::processEvents();
+    }
+};
+
+void BM_WindowOpen(benchmark::State &state)
+{
+    Register &r = data();
+    for (auto _ : state) {
+        Window window(r);
+        benchmark::DoNotOptimize(window.form.wwDBGrid);
+    }
+}
+BENCHMARK(BM_WindowOpen)->Unit(benchmark::kMillisecond);
+
+void BM_WindowSwitchGroup(benchmark::State &state)
+{
+    Register &r = data();
+    Window window(r);
+    const QAbstractItemModel *tree = window.form.fcDBTreeView->model();
+    int group = 0;
+    for (auto _ : state) {
+        window.form.fcDBTreeView->setCurrentIndex(tree->index(++group % groupCount, 0));
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_WindowSwitchGroup)->Unit(benchmark::kMillisecond);
+
+// From the tree, through the locate dialog: the article is found among all articles and its
+// group and row are shown.
+void BM_WindowSearchAllArticles(benchmark::State &state)
+{
+    Register &r = data();
+    Window window(r);
+    window.form.fcDBTreeView->setFocus();
+    window.form.search().settings().field = QStringLiteral("OmschrijvingLang");
+    const ScopedModalHandler modal([](QDialog *dialog) {
+        if (auto *locate = qobject_cast<LocateDialog *>(dialog)) {
+            locate->textEdit()->setText(QStringLiteral("199999 sier"));
+            locate->findFirst();
+        }
+        return int(QDialog::Accepted);
+    });
+    for (auto _ : state) {
+        window.form.artik().wwTable_ArtGroep.first();
+        window.form.Action_StartZoek->trigger();
+        QApplication::processEvents();
+    }
+    if (window.form.artik().wwTable_Artikel.value(QStringLiteral("OmschrijvingLang")).toString()
+        != QStringLiteral("Artikel 199999 sierheester"))
+        state.SkipWithError("the article was not shown");
+}
+BENCHMARK(BM_WindowSearchAllArticles)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -30,3 +30,5 @@ QList<Command> maintenanceCommands();
 QList<Command> settingsCommands();
 QList<Command> printCommands();
 QList<Command> rtfCommands();
+QList<Command> estimateCommands();
+QList<Command> pricatCommands();

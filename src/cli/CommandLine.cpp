@@ -18,6 +18,8 @@ QList<Command> allCommands()
     commands << settingsCommands();
     commands << printCommands();
     commands << rtfCommands();
+    commands << estimateCommands();
+    commands << pricatCommands();
     return commands;
 }
 

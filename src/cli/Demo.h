@@ -31,4 +31,6 @@ struct DemoPart {
 QList<DemoPart> settingsDemoParts();
 QList<DemoPart> addressDemoParts();
 QList<DemoPart> articleDemoParts();
+QList<DemoPart> normDemoParts();
+QList<DemoPart> estimateDemoParts();
 QList<DemoPart> demoParts();

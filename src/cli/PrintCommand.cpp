@@ -80,6 +80,7 @@ QList<PrintKind> printKinds()
     QList<PrintKind> kinds;
     kinds << addressPrintKinds();
     kinds << articlePrintKinds();
+    kinds << normPrintKinds();
     return kinds;
 }
 

@@ -20,6 +20,7 @@ struct PrintKind {
 // Each register lists its kinds in its commands file; PrintCommand.cpp joins the lists.
 QList<PrintKind> addressPrintKinds();
 QList<PrintKind> articlePrintKinds();
+QList<PrintKind> normPrintKinds();
 QList<PrintKind> printKinds();
 
 // The "--name value" options of a print kind. Parsing fails on an option that is not

@@ -195,6 +195,8 @@ QList<DemoPart> demoParts()
     parts << settingsDemoParts();
     parts << addressDemoParts();
     parts << articleDemoParts();
+    parts << normDemoParts();
+    parts << estimateDemoParts();
     return parts;
 }
 

@@ -10,6 +10,9 @@
 #include "database/TDm_DBFuncties.h"
 #include "database/maintenance/window/TFrm_DBFuncties.h"
 #include "registers/adres/window/TForm_Adres.h"
+#include "registers/artik/window/TForm_Artikel.h"
+#include "registers/normen/window/TForm_Norm.h"
+#include "registers/pricat/window/TForm_Pricat.h"
 #include "settings/TDm_System.h"
 #include "settings/window/TForm_SysInfo.h"
 #include "settings/window/TForm_Systeem.h"
@@ -72,6 +75,24 @@ int main(int argc, char *argv[])
         mainWindow.setOpener(QStringLiteral("Action_Adressen"), [databaseFunctions, settings](QWidget *owner) {
             if (const std::shared_ptr<TDm_System> system = settings->lock()) {
                 TForm_Adres window(*databaseFunctions, *system, owner);
+                showModal(&window);
+            }
+        });
+        mainWindow.setOpener(QStringLiteral("Action_PrijsUpdates"), [databaseFunctions, settings](QWidget *owner) {
+            if (const std::shared_ptr<TDm_System> system = settings->lock()) {
+                TForm_Pricat window(*databaseFunctions, *system, owner);
+                showModal(&window);
+            }
+        });
+        mainWindow.setOpener(QStringLiteral("Action_Materialen"), [databaseFunctions, settings](QWidget *owner) {
+            if (const std::shared_ptr<TDm_System> system = settings->lock()) {
+                TForm_Artikel window(*databaseFunctions, *system, owner);
+                showModal(&window);
+            }
+        });
+        mainWindow.setOpener(QStringLiteral("Action_Normen_Groepen"), [databaseFunctions, settings](QWidget *owner) {
+            if (const std::shared_ptr<TDm_System> system = settings->lock()) {
+                TForm_Norm window(*databaseFunctions, *system, owner);
                 showModal(&window);
             }
         });

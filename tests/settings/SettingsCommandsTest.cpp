@@ -190,6 +190,8 @@ TEST_F(SettingsCommandsTest, DemoFillsAnEmptyAdministrationOnce)
     rates.setDatabaseName(m_dir.path());
     rates.setTableName("0Loon.db");
     rates.open();
+    rates.setFilter("ProjectId = 0");  // the standard rates; the demo projects have rates of their own
+    rates.setFiltered(true);
     EXPECT_GE(rates.recordCount(), 3);
     for (rates.first(); !rates.eof(); rates.next()) {
         EXPECT_EQ(rates.value("ProjectId"), QVariant(0));

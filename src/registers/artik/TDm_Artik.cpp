@@ -178,6 +178,22 @@ bool TDm_Artik::showArticle(qint64 autoId)
     return wwTable_Artikel.locate(QStringLiteral("AutoId"), {autoId});
 }
 
+bool TDm_Artik::openGroupList(Table &table) const
+{
+    if (!m_dbf.OpenTable(table, groupTable))
+        return false;
+    table.setIndexName(groupIndex);
+    return true;
+}
+
+bool TDm_Artik::openSupplierList(Table &table) const
+{
+    if (!m_dbf.OpenTable(table, supplierTable))
+        return false;
+    table.setIndexName(QStringLiteral("Naam"));  // on Zoekcode
+    return true;
+}
+
 // ---- Group delete ----------------------------------------------------------
 
 void TDm_Artik::deleteArticlesOfGroup(qint64 groupId)

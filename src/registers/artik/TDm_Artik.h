@@ -53,6 +53,11 @@ public:
     // does; false (and nothing moved) when the article or its group does not exist.
     bool showArticle(qint64 autoId);
 
+    // Cursors of their own for the lists an input dialog picks from, so choosing from a list
+    // moves no view of this module: the groups by name, the suppliers by search code.
+    bool openGroupList(Table &table) const;
+    bool openSupplierList(Table &table) const;
+
     // Deletes the current group with all its articles, all of it or none of it.
     void DeleteGroup();
 

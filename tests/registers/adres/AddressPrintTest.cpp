@@ -292,7 +292,7 @@ TEST_F(AddressCliTest, RefusesBadOptionsWithAMessage)
         const char *message;
     } cases[] = {
         {{"print"}, "Geef op wat er afgedrukt moet worden"},
-        {{"print", "norms", "--pdf", "x.pdf"}, "Onbekend document norms"},
+        {{"print", "invoices", "--pdf", "x.pdf"}, "Onbekend document invoices"},
         {{"print", "addresses"}, "Geef met --pdf UIT op"},
         {{"print", "addresses", "--page", "4", "--pdf", "x.pdf"}, "--page verwacht een geheel getal van 0 tot en met 3"},
         {{"print", "addresses", "--rows", "6", "--pdf", "x.pdf"}, "Onbekende optie --rows"},
