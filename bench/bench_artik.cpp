@@ -10,6 +10,7 @@
 #include "registers/artik/TDm_Artik.h"
 #include "registers/artik/window/TForm_Artikel.h"
 #include "settings/TDm_System.h"
+#include "support/Administration.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,20 +28,13 @@ constexpr int groupCount = 20;
 
 struct Register {
     QTemporaryDir directory;
-    std::unique_ptr<TDm_DBFuncties> dbf;
-    std::unique_ptr<TDm_System> system;
+    Administration administration{directory.path()};
+    TDm_DBFuncties &dbf = administration.dbf;
+    TDm_System &system = administration.system;
 
     Register()
     {
-        TDm_DBFuncties::Startup startup;
-        startup.arguments = {QStringLiteral("0")};
-        startup.dataDirectory = directory.path();
-        dbf = std::make_unique<TDm_DBFuncties>(startup);
-        dbf->BuildCatalogue();
-        TDm_System::Options options;
-        options.settingsDataFile.clear();
-        system = std::make_unique<TDm_System>(*dbf, options);
-        TDm_Artik artik(*dbf, *system);
+        TDm_Artik artik(dbf, system);
         Table &groups = artik.wwTable_ArtGrpHulp;
         for (int g = 0; g < groupCount; ++g) {
             groups.append();
@@ -75,7 +69,7 @@ void BM_OpenModule(benchmark::State &state)
 {
     Register &r = data();
     for (auto _ : state) {
-        TDm_Artik artik(*r.dbf, *r.system);
+        TDm_Artik artik(r.dbf, r.system);
         benchmark::DoNotOptimize(artik.wwTable_Artikel.recordCount());
     }
 }
@@ -84,7 +78,7 @@ BENCHMARK(BM_OpenModule)->Unit(benchmark::kMillisecond);
 void BM_SwitchGroup(benchmark::State &state)
 {
     Register &r = data();
-    TDm_Artik artik(*r.dbf, *r.system);
+    TDm_Artik artik(r.dbf, r.system);
     int group = 0;
     for (auto _ : state) {
         artik.wwTable_ArtGroep.moveTo(group++ % groupCount);
@@ -97,7 +91,7 @@ BENCHMARK(BM_SwitchGroup)->Unit(benchmark::kMillisecond);
 void BM_SearchAllArticles(benchmark::State &state)
 {
     Register &r = data();
-    TDm_Artik artik(*r.dbf, *r.system);
+    TDm_Artik artik(r.dbf, r.system);
     FindOptions options;
     for (auto _ : state)
         benchmark::DoNotOptimize(
@@ -108,7 +102,7 @@ BENCHMARK(BM_SearchAllArticles)->Unit(benchmark::kMillisecond);
 void BM_BulkPriceChangeAll(benchmark::State &state)
 {
     Register &r = data();
-    TDm_Artik artik(*r.dbf, *r.system);
+    TDm_Artik artik(r.dbf, r.system);
     PriceChangeOptions options;
     options.allGroups = true;
     options.automaticSales = true;
@@ -125,7 +119,7 @@ struct Window {
     TForm_Artikel form;
 
     explicit Window(Register &r)
-        : settings(QDir(r.directory.path()).filePath(QStringLiteral("Pendrako.ini"))), form(*r.dbf, *r.system)
+        : settings(QDir(r.directory.path()).filePath(QStringLiteral("Pendrako.ini"))), form(r.dbf, r.system)
     {
         form.setUserSettings(&settings);
         form.show();

@@ -6,6 +6,8 @@
 #include "estimating/EstimateInsertion.h"
 #include "estimating/TDm_Begroten.h"
 #include "settings/TDm_System.h"
+#include "support/Administration.h"
+#include "support/CopyBuffers.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -36,26 +38,19 @@ void inTransactions(const std::vector<Table *> &tables, std::size_t from, const 
 
 struct Estimate {
     QTemporaryDir directory;
-    std::unique_ptr<TDm_DBFuncties> dbf;
-    std::unique_ptr<TDm_System> system;
+    Administration administration{directory.path()};
+    TDm_DBFuncties &dbf = administration.dbf;
+    TDm_System &system = administration.system;
     std::unique_ptr<TDm_Begroten> module;
     qint64 customer = 0;
 
     Estimate()
     {
-        TDm_DBFuncties::Startup startup;
-        startup.arguments = {QStringLiteral("0")};
-        startup.dataDirectory = directory.path();
-        dbf = std::make_unique<TDm_DBFuncties>(startup);
-        dbf->BuildCatalogue();
-        TDm_System::Options options;
-        options.settingsDataFile.clear();
-        system = std::make_unique<TDm_System>(*dbf, options);
-        system->wwTable_Btw.appendRecord({QStringLiteral("H"), QStringLiteral("Hoog"), 21.0, 0});
-        system->wwTable_Btw.appendRecord({QStringLiteral("L"), QStringLiteral("Laag"), 9.0, 0});
+        system.wwTable_Btw.appendRecord({QStringLiteral("H"), QStringLiteral("Hoog"), 21.0, 0});
+        system.wwTable_Btw.appendRecord({QStringLiteral("L"), QStringLiteral("Laag"), 9.0, 0});
         Table postCalculation;
-        dbf->OpenTable(postCalculation, 24);
-        module = std::make_unique<TDm_Begroten>(*dbf, *system);
+        dbf.OpenTable(postCalculation, 24);
+        module = std::make_unique<TDm_Begroten>(dbf, system);
         Table &customers = module->wwTable_Klanten;
         customers.append();
         customers.setValue(QStringLiteral("Naam"), QStringLiteral("Gemeente Zeist"));
@@ -69,13 +64,13 @@ struct Estimate {
     qint64 makeProject()
     {
         Table projects, wages, locations, locationGroups, projectGroups, lines, details;
-        dbf->OpenTable(projects, 15);
-        dbf->OpenTable(wages, 2);
-        dbf->OpenTable(locations, 16);
-        dbf->OpenTable(locationGroups, 17);
-        dbf->OpenTable(projectGroups, 18);
-        dbf->OpenTable(lines, 19);
-        dbf->OpenTable(details, 20);
+        dbf.OpenTable(projects, 15);
+        dbf.OpenTable(wages, 2);
+        dbf.OpenTable(locations, 16);
+        dbf.OpenTable(locationGroups, 17);
+        dbf.OpenTable(projectGroups, 18);
+        dbf.OpenTable(lines, 19);
+        dbf.OpenTable(details, 20);
         qint64 projectId = 0;
         inTransactions({&projects, &wages, &locations, &locationGroups, &projectGroups, &lines, &details}, 0, [&] {
             projects.append();
@@ -148,28 +143,10 @@ struct Estimate {
     // 200 norms with three material links each, as the norm window's copy mode leaves them.
     void fillNormBuffers()
     {
-        Table &norms = system->dxCopy;
-        norms.createInMemory({{QStringLiteral("AutoId"), FieldType::Integer},
-                              {QStringLiteral("Werknummer"), FieldType::Integer},
-                              {QStringLiteral("Omschrijving"), FieldType::Alpha, 500},
-                              {QStringLiteral("Eenheid"), FieldType::Integer},
-                              {QStringLiteral("Norm_1"), FieldType::Number},
-                              {QStringLiteral("Norm_2"), FieldType::Number},
-                              {QStringLiteral("Norm_3"), FieldType::Number},
-                              {QStringLiteral("Norm_4"), FieldType::Number},
-                              {QStringLiteral("Norm_5"), FieldType::Number},
-                              {QStringLiteral("Materiaal"), FieldType::Money},
-                              {QStringLiteral("Materieel"), FieldType::Money},
-                              {QStringLiteral("Derden"), FieldType::Money}});
-        Table &links = system->dxCopy2;
-        links.createInMemory({{QStringLiteral("Id"), FieldType::Integer},
-                              {QStringLiteral("NormId"), FieldType::Integer},
-                              {QStringLiteral("ArtikelId"), FieldType::Integer},
-                              {QStringLiteral("Aantal"), FieldType::Number},
-                              {QStringLiteral("Eh"), FieldType::Alpha, 5},
-                              {QStringLiteral("Omschrijving"), FieldType::Alpha, 70},
-                              {QStringLiteral("Prijs"), FieldType::Money},
-                              {QStringLiteral("Artikelnr"), FieldType::Alpha, 25}});
+        Table &norms = system.dxCopy;
+        norms.createInMemory(normCopyFields());
+        Table &links = system.dxCopy2;
+        links.createInMemory(linkCopyFields());
         int link = 0;
         for (int n = 1; n <= insertedNorms; ++n) {
             norms.appendRecord({n, n * 10, QStringLiteral("Norm %1 met materiaallijst").arg(n), 1, 0.25, 0.3, 0.35, 0.4,
@@ -202,7 +179,7 @@ void BM_BerekenProjectTotalen(benchmark::State &state)
         EstimateCalculation &calculation = e.module->Berekening();
         calculation.surcharges = e.module->OpslagenVanProject();
         calculation.AanpasFactor = 1.0;
-        e.system->ClearVatBreakdown();
+        e.system.ClearVatBreakdown();
         e.module->BerekenProjectTotalen();
         benchmark::DoNotOptimize(calculation.Aanneemsom);
     }

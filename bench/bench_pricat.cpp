@@ -13,6 +13,7 @@
 #include "registers/pricat/PricatImport.h"
 #include "registers/pricat/PricatReader.h"
 #include "settings/TDm_System.h"
+#include "support/Administration.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -123,15 +124,9 @@ int main(int argc, char **argv)
     const auto dialect = arguments.size() > 1 && arguments[1] == QLatin1String("gs1") ? PricatGenerator::Dialect::TradeItemLine
                                                                                       : PricatGenerator::Dialect::PricatLine;
     QTemporaryDir directory;
-    TDm_DBFuncties::Startup startup;
-    startup.arguments = {QStringLiteral("0")};
-    startup.dataDirectory = directory.path();
-    TDm_DBFuncties dbf(startup);
-    dbf.BuildCatalogue();
-    TDm_System::Options settings;
-    settings.settingsDataFile.clear();
-    TDm_System system(dbf, settings);
-    TDm_Artik artik(dbf, system);
+    Administration administration(directory.path());
+    TDm_DBFuncties &dbf = administration.dbf;
+    TDm_Artik artik(dbf, administration.system);
 
     QElapsedTimer timer;
     timer.start();

@@ -1,17 +1,15 @@
 #include "cli/Command.h"
 #include "cli/Demo.h"
 #include "cli/PrintKind.h"
+#include "cli/RegisterAccess.h"
 
-#include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
-#include "documents/report/PageOutput.h"
 #include "registers/adres/AddressListDocument.h"
 #include "registers/adres/AdresDemo.h"
 #include "registers/adres/AdresPage.h"
 #include "registers/adres/LabelDocument.h"
 #include "registers/adres/LabelSheet.h"
 #include "registers/adres/TDm_Adres.h"
-#include "settings/TDm_System.h"
 
 #include <QTextStream>
 
@@ -22,17 +20,7 @@ namespace {
 const QString pageOption = QStringLiteral("--page");
 const QString pdfOption = QStringLiteral("--pdf");
 
-// The settings module without the settings data file, which holds window settings only.
-std::unique_ptr<TDm_System> openSettings(CommandContext &context)
-{
-    TDm_System::Options options;
-    options.settingsDataFile.clear();
-    return std::make_unique<TDm_System>(context.dbf, options);
-}
-
-struct AddressPrint {
-    std::unique_ptr<TDm_System> system;
-    std::unique_ptr<TDm_Adres> module;
+struct AddressPrint : OpenedRegister<TDm_Adres> {
     int page = AdresPage::Klanten;
     QString pdf;
 };
@@ -56,33 +44,19 @@ std::optional<AddressPrint> prepare(CommandContext &context, const QStringList &
     }
     options = *parsed;
 
-    AddressPrint print;
-    print.page = *page;
-    print.pdf = options.value(pdfOption);
-    print.system = openSettings(context);
-    print.module = std::make_unique<TDm_Adres>(context.dbf, *print.system);
-    if (!print.module->isReady()) {
-        context.err << QStringLiteral("De adresbestanden van administratie %1 kunnen niet geopend worden.\n")
-                           .arg(context.dbf.adminCode());
+    std::optional<OpenedRegister<TDm_Adres>> opened = openRegister<TDm_Adres>(context, QStringLiteral("adresbestanden"));
+    if (!opened) {
         *code = 1;
         return std::nullopt;
     }
-    return print;
+    return AddressPrint{std::move(*opened), *page, options.value(pdfOption)};
 }
 
+// The address prints say how many addresses they hold.
 int writePdf(CommandContext &context, const report::PageModel &model, const QString &path, const QString &what,
              int addresses)
 {
-    if (!report::PageOutput::writePdf(model, path)) {
-        context.err << QStringLiteral("Het bestand %1 kan niet worden geschreven.\n").arg(path);
-        return 1;
-    }
-    context.out << QStringLiteral("%1: %2 adressen, %3 pagina's in %4\n")
-                       .arg(what)
-                       .arg(addresses)
-                       .arg(model.pageCount())
-                       .arg(path);
-    return 0;
+    return writePdfDocument(context, model, path, what, QStringLiteral("%1 adressen").arg(addresses));
 }
 
 int printAddresses(CommandContext &context)

@@ -1,15 +1,13 @@
 #include "cli/Command.h"
 #include "cli/Demo.h"
 #include "cli/PrintKind.h"
+#include "cli/RegisterAccess.h"
 
-#include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
-#include "documents/report/PageOutput.h"
 #include "registers/artik/ArticleGroupsDocument.h"
 #include "registers/artik/ArticleListDocument.h"
 #include "registers/artik/ArtikDemo.h"
 #include "registers/artik/TDm_Artik.h"
-#include "settings/TDm_System.h"
 
 #include <QTextStream>
 
@@ -24,9 +22,7 @@ const QString priceListOption = QStringLiteral("--pricelist");
 const QString inclVatOption = QStringLiteral("--incl-btw");
 const QString newPageOption = QStringLiteral("--new-page");
 
-struct ArticlePrint {
-    std::unique_ptr<TDm_System> system;
-    std::unique_ptr<TDm_Artik> module;
+struct ArticlePrint : OpenedRegister<TDm_Artik> {
     PrintOptions options;
 };
 
@@ -48,29 +44,13 @@ std::optional<ArticlePrint> prepare(CommandContext &context, const QStringList &
         *code = 2;
         return std::nullopt;
     }
-    ArticlePrint print;
-    print.options = *parsed;
-    TDm_System::Options settings;
-    settings.settingsDataFile.clear();
-    print.system = std::make_unique<TDm_System>(context.dbf, settings);
-    print.module = std::make_unique<TDm_Artik>(context.dbf, *print.system);
-    if (!print.module->isReady()) {
-        context.err << QStringLiteral("De materiaalbestanden van administratie %1 kunnen niet geopend worden.\n")
-                           .arg(context.dbf.adminCode());
+    std::optional<OpenedRegister<TDm_Artik>> opened =
+        openRegister<TDm_Artik>(context, QStringLiteral("materiaalbestanden"));
+    if (!opened) {
         *code = 1;
         return std::nullopt;
     }
-    return print;
-}
-
-int writePdf(CommandContext &context, const report::PageModel &model, const QString &path, const QString &what)
-{
-    if (!report::PageOutput::writePdf(model, path)) {
-        context.err << QStringLiteral("Het bestand %1 kan niet worden geschreven.\n").arg(path);
-        return 1;
-    }
-    context.out << QStringLiteral("%1: %2 pagina's in %3\n").arg(what).arg(model.pageCount()).arg(path);
-    return 0;
+    return ArticlePrint{std::move(*opened), *parsed};
 }
 
 // Without --group or --all the first group is the shown one, as when the window opens.
@@ -96,7 +76,7 @@ int printArticles(CommandContext &context)
     document.inclVat = options.has(inclVatOption);
     document.firm = print->system->setting(QStringLiteral("Bedrijf")).toString();
     const ArticleListDocument list(module, document);
-    return writePdf(context, list.build(), options.value(pdfOption), list.title());
+    return writePdfDocument(context, list.build(), options.value(pdfOption), list.title());
 }
 
 int printGroups(CommandContext &context)
@@ -108,7 +88,7 @@ int printGroups(CommandContext &context)
     ArticleGroupsDocument::Options document;
     document.firm = print->system->setting(QStringLiteral("Bedrijf")).toString();
     const report::PageModel model = ArticleGroupsDocument(print->module->wwTable_ArtGroep, document).build();
-    return writePdf(context, model, print->options.value(pdfOption), QStringLiteral("Overzicht materiaalgroepen"));
+    return writePdfDocument(context, model, print->options.value(pdfOption), QStringLiteral("Overzicht materiaalgroepen"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "cli/Command.h"
 #include "cli/Demo.h"
 #include "cli/EstimateDemo.h"
+#include "cli/RegisterAccess.h"
 
 #include "core/Money.h"
 #include "database/TDm_DBFuncties.h"
@@ -138,13 +139,10 @@ int projectTotals(CommandContext &context)
         context.err << error << '\n';
         return 2;
     }
-    TDm_System::Options options;
-    options.settingsDataFile.clear();
-    TDm_System system(context.dbf, options);
-    TDm_Begroten module(context.dbf, system);
-    if (!system.hasSettingsRecord() || !module.isReady()) {
-        context.err << QStringLiteral("De bestanden van de voorcalculatie van administratie %1 kunnen niet geopend worden.\n")
-                           .arg(context.dbf.adminCode());
+    const std::unique_ptr<TDm_System> system = openCommandSettings(context);
+    TDm_Begroten module(context.dbf, *system);
+    if (!system->hasSettingsRecord() || !module.isReady()) {
+        reportFilesNotOpened(context, QStringLiteral("bestanden van de voorcalculatie"));
         return 1;
     }
     if (!module.GaNaarProjectnummer(request->projectnummer)) {

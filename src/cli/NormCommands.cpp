@@ -1,14 +1,12 @@
 #include "cli/Command.h"
 #include "cli/Demo.h"
 #include "cli/PrintKind.h"
+#include "cli/RegisterAccess.h"
 
-#include "database/TDm_DBFuncties.h"
-#include "documents/report/PageOutput.h"
 #include "registers/normen/NormListDocument.h"
 #include "registers/normen/NormenDemo.h"
 #include "registers/normen/NumberListDocument.h"
 #include "registers/normen/TDm_Normen.h"
-#include "settings/TDm_System.h"
 
 #include <QTextStream>
 
@@ -23,9 +21,7 @@ const QString allOption = QStringLiteral("--all");
 const QString detailsOption = QStringLiteral("--details");
 const QString samePageOption = QStringLiteral("--same-page");
 
-struct NormPrint {
-    std::unique_ptr<TDm_System> system;
-    std::unique_ptr<TDm_Normen> module;
+struct NormPrint : OpenedRegister<TDm_Normen> {
     PrintOptions options;
 };
 
@@ -44,29 +40,12 @@ std::optional<NormPrint> prepare(CommandContext &context, const QStringList &all
         *code = 2;
         return std::nullopt;
     }
-    NormPrint print;
-    print.options = *parsed;
-    TDm_System::Options settings;
-    settings.settingsDataFile.clear();
-    print.system = std::make_unique<TDm_System>(context.dbf, settings);
-    print.module = std::make_unique<TDm_Normen>(context.dbf, *print.system);
-    if (!print.module->isReady()) {
-        context.err << QStringLiteral("De normbestanden van administratie %1 kunnen niet geopend worden.\n")
-                           .arg(context.dbf.adminCode());
+    std::optional<OpenedRegister<TDm_Normen>> opened = openRegister<TDm_Normen>(context, QStringLiteral("normbestanden"));
+    if (!opened) {
         *code = 1;
         return std::nullopt;
     }
-    return print;
-}
-
-int writePdf(CommandContext &context, const report::PageModel &model, const QString &path, const QString &what)
-{
-    if (!report::PageOutput::writePdf(model, path)) {
-        context.err << QStringLiteral("Het bestand %1 kan niet worden geschreven.\n").arg(path);
-        return 1;
-    }
-    context.out << QStringLiteral("%1: %2 pagina's in %3\n").arg(what).arg(model.pageCount()).arg(path);
-    return 0;
+    return NormPrint{std::move(*opened), *parsed};
 }
 
 // Without --group or --all the first group by number is the current one, as when the
@@ -97,7 +76,7 @@ int printNorms(CommandContext &context)
     document.newPagePerGroup = !options.has(samePageOption);
     document.details = options.has(detailsOption);
     document.firm = print->system->setting(QStringLiteral("Bedrijf")).toString();
-    return writePdf(context, NormListDocument(module, document).build(), options.value(pdfOption),
+    return writePdfDocument(context, NormListDocument(module, document).build(), options.value(pdfOption),
                     NormListDocument::title());
 }
 
@@ -110,7 +89,7 @@ int printNumberList(CommandContext &context, NumberListDocument::Subject subject
     NumberListDocument::Options document;
     document.firm = print->system->setting(QStringLiteral("Bedrijf")).toString();
     const NumberListDocument list(*print->module, subject, document);
-    return writePdf(context, list.build(), print->options.value(pdfOption), list.title());
+    return writePdfDocument(context, list.build(), print->options.value(pdfOption), list.title());
 }
 
 } // namespace

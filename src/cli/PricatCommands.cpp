@@ -1,9 +1,8 @@
 #include "cli/Command.h"
+#include "cli/RegisterAccess.h"
 
-#include "database/TDm_DBFuncties.h"
 #include "registers/artik/TDm_Artik.h"
 #include "registers/pricat/PricatImport.h"
-#include "settings/TDm_System.h"
 
 #include <QTextStream>
 
@@ -49,16 +48,11 @@ int importPricat(CommandContext &context)
         return 2;
     }
 
-    TDm_System::Options settings;
-    settings.settingsDataFile.clear();
-    TDm_System system(context.dbf, settings);
-    TDm_Artik artik(context.dbf, system);
-    if (!artik.isReady()) {
-        context.err << QStringLiteral("De materiaalbestanden van administratie %1 kunnen niet geopend worden.\n")
-                           .arg(context.dbf.adminCode());
+    const std::optional<OpenedRegister<TDm_Artik>> artik =
+        openRegister<TDm_Artik>(context, QStringLiteral("materiaalbestanden"));
+    if (!artik)
         return 1;
-    }
-    PricatImport import(artik);
+    PricatImport import(*artik->module);
     if (!import.open(file))
         return 1;
     if (!import.backupPath().isEmpty())

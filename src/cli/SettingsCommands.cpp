@@ -1,5 +1,6 @@
 #include "cli/Command.h"
 #include "cli/Demo.h"
+#include "cli/RegisterAccess.h"
 
 #include "database/EngineError.h"
 #include "database/Schema.h"
@@ -15,13 +16,10 @@
 
 namespace {
 
-// The settings module as the command line uses it: without the settings data file, which
-// holds window settings only.
+// The settings module, or nullptr after a message when its record is missing.
 std::unique_ptr<TDm_System> openSettingsModule(CommandContext &context)
 {
-    TDm_System::Options options;
-    options.settingsDataFile.clear();
-    auto system = std::make_unique<TDm_System>(context.dbf, options);
+    auto system = openCommandSettings(context);
     if (!system->hasSettingsRecord()) {
         context.err << QStringLiteral("De systeeminstellingen van administratie %1 zijn niet beschikbaar.\n")
                            .arg(context.dbf.adminCode());

@@ -305,21 +305,28 @@ bool EstimateInsertion::inOneTransaction(const std::vector<Table *> &tables, con
     return true;
 }
 
+bool EstimateInsertion::readyToInsert(const Table &buffer, Result &result)
+{
+    if (!hasProject()) {
+        closeBuffers();
+        Dlg::warning(noProjectText());
+        return false;
+    }
+    if (!buffer.isOpen() || buffer.isEmpty()) {
+        closeBuffers();
+        result.ok = true;
+        return false;
+    }
+    return true;
+}
+
 EstimateInsertion::Result EstimateInsertion::NormenInvoegen(int locatieNr, int groepNr)
 {
     Result result;
     Table &norms = m_module.system().dxCopy;
     Table &links = m_module.system().dxCopy2;
-    if (!hasProject()) {
-        closeBuffers();
-        Dlg::warning(noProjectText());
+    if (!readyToInsert(norms, result))
         return result;
-    }
-    if (!norms.isOpen() || norms.isEmpty()) {
-        closeBuffers();
-        result.ok = true;
-        return result;
-    }
     Writer writer(m_module);
     if (!writer.open()) {
         closeBuffers();
@@ -367,16 +374,8 @@ EstimateInsertion::Result EstimateInsertion::ArtikelenInvoegen()
 {
     Result result;
     Table &articles = m_module.system().dxCopy;
-    if (!hasProject()) {
-        closeBuffers();
-        Dlg::warning(noProjectText());
+    if (!readyToInsert(articles, result))
         return result;
-    }
-    if (!articles.isOpen() || articles.isEmpty()) {
-        closeBuffers();
-        result.ok = true;
-        return result;
-    }
     Writer writer(m_module);
     if (!writer.open()) {
         closeBuffers();

@@ -54,6 +54,9 @@ private:
     class Writer;
 
     bool hasProject() const;
+    // A project is open and the buffer holds something to insert; else the buffers are closed
+    // and result tells whether that is fine.
+    bool readyToInsert(const Table &buffer, Result &result);
     Target normTarget(int locatieNr, int groepNr);
     bool currentGroupTarget(Target &target);
     void showTarget(const Target &target, bool locations);

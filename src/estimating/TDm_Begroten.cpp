@@ -5,6 +5,7 @@
 #include "database/EngineError.h"
 #include "database/LocalSql.h"
 #include "database/TDm_DBFuncties.h"
+#include "database/ViewRemoval.h"
 #include "estimating/EstimateDeletion.h"
 #include "settings/TDm_System.h"
 
@@ -494,10 +495,7 @@ void TDm_Begroten::deleteRowsOfLine(Table &table, qint64 werkId)
 {
     table.setIndexName(QStringLiteral("ProWerk_Id"));
     table.setRange({werkId}, {werkId});
-    while (!table.isEmpty()) {
-        table.last();
-        table.remove();
-    }
+    ViewRemoval::removeAll(table);
     table.cancelRange();
 }
 
@@ -612,60 +610,65 @@ void TDm_Begroten::Vernieuw()
 
 // ---- Find or create ----------------------------------------------------------------
 
-qint64 TDm_Begroten::ZoekOfMaakLocatie(int locatieNr)
+qint64 TDm_Begroten::requiredProjectId() const
 {
     const qint64 project = currentProjectId();
     if (project == 0)
         throw EngineError(EngineError::InvalidState, QStringLiteral("Kies eerst een project."));
-    const QVariant found = TbProLocHlp.lookup(QStringLiteral("ProjectId;LocatieNr"), {project, locatieNr},
-                                              QStringLiteral("ProLocId"));
+    return project;
+}
+
+qint64 TDm_Begroten::findOrAppendProjectRow(Table &table, const QString &keyFields, const QVariantList &keys,
+                                           const QString &idField, const std::function<void(Table &)> &fill)
+{
+    const QVariant found = table.lookup(keyFields, keys, idField);
     if (found.isValid())
         return found.toLongLong();
-    TbProLocHlp.append();
-    TbProLocHlp.setValue(QStringLiteral("AdresId"), currentAdresId());
-    TbProLocHlp.setValue(QStringLiteral("ProjectId"), project);
-    TbProLocHlp.setValue(QStringLiteral("LocatieNr"), locatieNr);
-    TbProLocHlp.setValue(QStringLiteral("LocatieId"),
-                         keyOf(TbLocHlp.lookup(QStringLiteral("LocatieNummer"), {locatieNr}, QStringLiteral("LocatieId"))));
-    TbProLocHlp.post();
-    return keyOf(TbProLocHlp.value(QStringLiteral("ProLocId")));
+    table.append();
+    table.setValue(QStringLiteral("AdresId"), currentAdresId());
+    table.setValue(QStringLiteral("ProjectId"), currentProjectId());
+    fill(table);
+    table.post();
+    return keyOf(table.value(idField));
+}
+
+qint64 TDm_Begroten::ZoekOfMaakLocatie(int locatieNr)
+{
+    const qint64 project = requiredProjectId();
+    return findOrAppendProjectRow(
+        TbProLocHlp, QStringLiteral("ProjectId;LocatieNr"), {project, locatieNr}, QStringLiteral("ProLocId"),
+        [&](Table &location) {
+            location.setValue(QStringLiteral("LocatieNr"), locatieNr);
+            location.setValue(QStringLiteral("LocatieId"),
+                              keyOf(TbLocHlp.lookup(QStringLiteral("LocatieNummer"), {locatieNr}, QStringLiteral("LocatieId"))));
+        });
 }
 
 qint64 TDm_Begroten::ZoekOfMaakLocatieGroep(qint64 proLocId, int groepNr)
 {
-    const qint64 project = currentProjectId();
-    if (project == 0)
-        throw EngineError(EngineError::InvalidState, QStringLiteral("Kies eerst een project."));
-    const QVariant found = TbLocGrpHlp.lookup(QStringLiteral("ProLocId;GroepNr"), {proLocId, groepNr}, QStringLiteral("LocGrpId"));
-    if (found.isValid())
-        return found.toLongLong();
-    TbLocGrpHlp.append();
-    TbLocGrpHlp.setValue(QStringLiteral("AdresId"), currentAdresId());
-    TbLocGrpHlp.setValue(QStringLiteral("ProjectId"), project);
-    TbLocGrpHlp.setValue(QStringLiteral("ProLocId"), proLocId);
-    TbLocGrpHlp.setValue(QStringLiteral("GroepNr"), groepNr);
-    TbLocGrpHlp.setValue(QStringLiteral("GroepId"),
-                         keyOf(TbGrpHlp.lookup(QStringLiteral("GroepNummer"), {groepNr}, QStringLiteral("GroepId"))));
-    TbLocGrpHlp.post();
-    return keyOf(TbLocGrpHlp.value(QStringLiteral("LocGrpId")));
+    requiredProjectId();
+    return findOrAppendProjectRow(
+        TbLocGrpHlp, QStringLiteral("ProLocId;GroepNr"), {proLocId, groepNr}, QStringLiteral("LocGrpId"),
+        [&](Table &group) {
+            group.setValue(QStringLiteral("ProLocId"), proLocId);
+            group.setValue(QStringLiteral("GroepNr"), groepNr);
+            group.setValue(QStringLiteral("GroepId"), groupKey(groepNr));
+        });
 }
 
 qint64 TDm_Begroten::ZoekOfMaakProjectGroep(int groepNr)
 {
-    const qint64 project = currentProjectId();
-    if (project == 0)
-        throw EngineError(EngineError::InvalidState, QStringLiteral("Kies eerst een project."));
-    const QVariant found = TbProGrpHlp.lookup(QStringLiteral("ProjectId;GroepNr"), {project, groepNr}, QStringLiteral("ProGrpId"));
-    if (found.isValid())
-        return found.toLongLong();
-    TbProGrpHlp.append();
-    TbProGrpHlp.setValue(QStringLiteral("AdresId"), currentAdresId());
-    TbProGrpHlp.setValue(QStringLiteral("ProjectId"), project);
-    TbProGrpHlp.setValue(QStringLiteral("GroepNr"), groepNr);
-    TbProGrpHlp.setValue(QStringLiteral("GroepId"),
-                         keyOf(TbGrpHlp.lookup(QStringLiteral("GroepNummer"), {groepNr}, QStringLiteral("GroepId"))));
-    TbProGrpHlp.post();
-    return keyOf(TbProGrpHlp.value(QStringLiteral("ProGrpId")));
+    const qint64 project = requiredProjectId();
+    return findOrAppendProjectRow(TbProGrpHlp, QStringLiteral("ProjectId;GroepNr"), {project, groepNr},
+                                  QStringLiteral("ProGrpId"), [&](Table &group) {
+                                      group.setValue(QStringLiteral("GroepNr"), groepNr);
+                                      group.setValue(QStringLiteral("GroepId"), groupKey(groepNr));
+                                  });
+}
+
+qint64 TDm_Begroten::groupKey(int groepNr) const
+{
+    return keyOf(TbGrpHlp.lookup(QStringLiteral("GroepNummer"), {groepNr}, QStringLiteral("GroepId")));
 }
 
 qint64 TDm_Begroten::LocatieZonderLocatieModus()

@@ -208,6 +208,14 @@ private:
     QList<QVariantList> projectSums(qint64 projectId) const;
 
     qint64 currentProjectId() const;
+    // The current project's key; throws when there is no project to add rows to.
+    qint64 requiredProjectId() const;
+    // The idField of the row keyFields finds; else of a new row with the project's keys, the
+    // rest filled by fill.
+    qint64 findOrAppendProjectRow(Table &table, const QString &keyFields, const QVariantList &keys,
+                                  const QString &idField, const std::function<void(Table &)> &fill);
+    // The key of the group with number groepNr in the norms' group register; 0 when unknown.
+    qint64 groupKey(int groepNr) const;
     qint64 currentAdresId() const;
 
     TDm_DBFuncties &m_dbf;

@@ -48,6 +48,19 @@ MainWindowSetup mainWindowSetup(DiagnosticLog &log, const std::shared_ptr<TDm_DB
     return setup;
 }
 
+// Opens a register window, which works on the catalogue and the settings module, modally.
+template <typename Window>
+TForm_Main::WindowOpener registerWindow(const std::shared_ptr<TDm_DBFuncties> &databaseFunctions,
+                                        const std::shared_ptr<std::weak_ptr<TDm_System>> &settings)
+{
+    return [databaseFunctions, settings](QWidget *owner) {
+        if (const std::shared_ptr<TDm_System> system = settings->lock()) {
+            Window window(*databaseFunctions, *system, owner);
+            showModal(&window);
+        }
+    };
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -72,30 +85,13 @@ int main(int argc, char *argv[])
     {
         const auto settings = std::make_shared<std::weak_ptr<TDm_System>>();
         TForm_Main mainWindow(mainWindowSetup(log, databaseFunctions, settings));
-        mainWindow.setOpener(QStringLiteral("Action_Adressen"), [databaseFunctions, settings](QWidget *owner) {
-            if (const std::shared_ptr<TDm_System> system = settings->lock()) {
-                TForm_Adres window(*databaseFunctions, *system, owner);
-                showModal(&window);
-            }
-        });
-        mainWindow.setOpener(QStringLiteral("Action_PrijsUpdates"), [databaseFunctions, settings](QWidget *owner) {
-            if (const std::shared_ptr<TDm_System> system = settings->lock()) {
-                TForm_Pricat window(*databaseFunctions, *system, owner);
-                showModal(&window);
-            }
-        });
-        mainWindow.setOpener(QStringLiteral("Action_Materialen"), [databaseFunctions, settings](QWidget *owner) {
-            if (const std::shared_ptr<TDm_System> system = settings->lock()) {
-                TForm_Artikel window(*databaseFunctions, *system, owner);
-                showModal(&window);
-            }
-        });
-        mainWindow.setOpener(QStringLiteral("Action_Normen_Groepen"), [databaseFunctions, settings](QWidget *owner) {
-            if (const std::shared_ptr<TDm_System> system = settings->lock()) {
-                TForm_Norm window(*databaseFunctions, *system, owner);
-                showModal(&window);
-            }
-        });
+        mainWindow.setOpener(QStringLiteral("Action_Adressen"), registerWindow<TForm_Adres>(databaseFunctions, settings));
+        mainWindow.setOpener(QStringLiteral("Action_PrijsUpdates"),
+                             registerWindow<TForm_Pricat>(databaseFunctions, settings));
+        mainWindow.setOpener(QStringLiteral("Action_Materialen"),
+                             registerWindow<TForm_Artikel>(databaseFunctions, settings));
+        mainWindow.setOpener(QStringLiteral("Action_Normen_Groepen"),
+                             registerWindow<TForm_Norm>(databaseFunctions, settings));
         mainWindow.setOpener(QStringLiteral("Action_Systeem"), [settings](QWidget *owner) {
             if (const std::shared_ptr<TDm_System> system = settings->lock()) {
                 TForm_Systeem window(*system, owner);

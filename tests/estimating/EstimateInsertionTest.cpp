@@ -3,6 +3,7 @@
 #include "EstimateTables.h"
 #include "estimating/TDm_Begroten.h"
 #include "support/AdministrationFixture.h"
+#include "support/CopyBuffers.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPresenter.h"
 
@@ -100,31 +101,13 @@ protected:
                          FieldType unitType = FieldType::Integer, const QVariant &unit = {})
     {
         Table &copy = system->dxCopy;
-        copy.createInMemory({{QStringLiteral("AutoId"), FieldType::Integer},
-                             {QStringLiteral("Werknummer"), FieldType::Integer},
-                             {QStringLiteral("Omschrijving"), FieldType::Alpha, 500},
-                             {QStringLiteral("Eenheid"), unitType, unitType == FieldType::Alpha ? 10 : 0},
-                             {QStringLiteral("Norm_1"), FieldType::Number},
-                             {QStringLiteral("Norm_2"), FieldType::Number},
-                             {QStringLiteral("Norm_3"), FieldType::Number},
-                             {QStringLiteral("Norm_4"), FieldType::Number},
-                             {QStringLiteral("Norm_5"), FieldType::Number},
-                             {QStringLiteral("Materiaal"), FieldType::Money},
-                             {QStringLiteral("Materieel"), FieldType::Money},
-                             {QStringLiteral("Derden"), FieldType::Money}});
+        copy.createInMemory(normCopyFields(unitType));
         for (const Norm &norm : norms)
             copy.appendRecord({norm.autoId, norm.werknummer, QStringLiteral("Norm %1").arg(norm.werknummer),
                                unit.isValid() ? unit : QVariant(unitId), norm.norms[0], norm.norms[1], norm.norms[2],
                                norm.norms[3], norm.norms[4], norm.materiaal, norm.materieel, norm.derden});
         Table &copy2 = system->dxCopy2;
-        copy2.createInMemory({{QStringLiteral("Id"), FieldType::Integer},
-                              {QStringLiteral("NormId"), FieldType::Integer},
-                              {QStringLiteral("ArtikelId"), FieldType::Integer},
-                              {QStringLiteral("Aantal"), FieldType::Number},
-                              {QStringLiteral("Eh"), FieldType::Alpha, 5},
-                              {QStringLiteral("Omschrijving"), FieldType::Alpha, 70},
-                              {QStringLiteral("Prijs"), FieldType::Money},
-                              {QStringLiteral("Artikelnr"), FieldType::Alpha, 25}});
+        copy2.createInMemory(linkCopyFields());
         int id = 0;
         for (const Link &link : links)
             copy2.appendRecord({++id, link.normId, link.artikelId, link.aantal, QString::number(unitId),

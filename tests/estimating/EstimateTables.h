@@ -4,33 +4,29 @@
 #include "database/Table.h"
 #include "estimating/TDm_Begroten.h"
 #include "settings/TDm_System.h"
+#include "support/Administration.h"
+#include "support/TableTemplate.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include <QList>
 
-#include <gtest/gtest.h>
+// Creates the tables of the estimating module and the post-calculation table in an
+// administration.
+inline void createEstimatingTables(TDm_DBFuncties &dbf, TDm_System &system)
+{
+    TDm_Begroten module(dbf, system);
+    Table postCalculation;
+    dbf.OpenTable(postCalculation, 24);
+}
 
-#include <memory>
-
-// Creating the table files costs most of a test's time (every structure change is synced to
-// disk), so a suite makes the estimating tables once, with a few register rows, and each test
-// starts from copies.
-class EstimateTables {
+// The estimating tables, with a few register rows, made once for a test program.
+class EstimateTables : public TableTemplate {
 public:
     EstimateTables()
     {
-        TDm_DBFuncties::Startup startup;
-        startup.arguments = {QStringLiteral("0")};
-        startup.currentDirectory = startup.programDirectory = startup.dataDirectory = m_directory.path();
-        TDm_DBFuncties dbf(startup);
-        dbf.BuildCatalogue();
-        TDm_System::Options options;
-        options.settingsDataFile.clear();
-        TDm_System system(dbf, options);
-        TDm_Begroten module(dbf, system);
-        Table postCalculation;
-        dbf.OpenTable(postCalculation, 24);
+        Administration administration(path());
+        TDm_DBFuncties &dbf = administration.dbf;
+        TDm_System &system = administration.system;
+        createEstimatingTables(dbf, system);
 
         system.wwTable_Btw.appendRecord({QStringLiteral("H"), QStringLiteral("Hoog"), 21.0, 0});
         system.wwTable_Btw.appendRecord({QStringLiteral("L"), QStringLiteral("Laag"), 9.0, 0});
@@ -47,13 +43,6 @@ public:
                        addRegisterRow(dbf, 5, QStringLiteral("LocatieNummer"), 2, QStringLiteral("Achtertuin"))};
         groupIds = {addRegisterRow(dbf, 6, QStringLiteral("GroepNummer"), 10, QStringLiteral("Grondwerk")),
                     addRegisterRow(dbf, 6, QStringLiteral("GroepNummer"), 20, QStringLiteral("Bestrating"))};
-    }
-
-    void copyTo(const QString &directory) const
-    {
-        const QDir from(m_directory.path());
-        for (const QString &file : from.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(from.filePath(file), QDir(directory).filePath(file)));
     }
 
     // VAT codes H 21 % and L 9 %, the unit "m2", the standard wage rate "Hovenier" 45.00, the
@@ -73,8 +62,6 @@ private:
         rows.post();
         return rows.value(0).toLongLong();
     }
-
-    QTemporaryDir m_directory;
 };
 
 // One set for the whole test program.

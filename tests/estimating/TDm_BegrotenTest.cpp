@@ -1,5 +1,7 @@
 #include "estimating/TDm_Begroten.h"
 
+#include "EstimateTables.h"
+
 #include "database/EngineError.h"
 #include "database/LocalSql.h"
 #include "support/AdministrationFixture.h"
@@ -21,31 +23,13 @@ struct Line {
 
 class BegrotenTest : public AdministrationFixture {
 protected:
-    // Creating the table files costs most of a test's time (every structure change is synced
-    // to disk), so each test starts from copies of one set made for the whole suite.
-    static void SetUpTestSuite()
-    {
-        s_template = std::make_unique<QTemporaryDir>();
-        TDm_DBFuncties::Startup startup;
-        startup.arguments = {QStringLiteral("0")};
-        startup.currentDirectory = startup.programDirectory = startup.dataDirectory = s_template->path();
-        TDm_DBFuncties dbf(startup);
-        dbf.BuildCatalogue();
-        TDm_System::Options options;
-        options.settingsDataFile.clear();
-        TDm_System system(dbf, options);
-        TDm_Begroten module(dbf, system);
-        Table postCalculation;
-        dbf.OpenTable(postCalculation, 24);
-    }
-
-    static void TearDownTestSuite() { s_template.reset(); }
-
     void SetUp() override
     {
-        const QDir from(s_template->path());
-        for (const QString &file : from.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(from.filePath(file), dataFile(file)));
+        static const TableTemplate tables([](const QString &directory) {
+            Administration administration(directory);
+            createEstimatingTables(administration.dbf, administration.system);
+        });
+        ASSERT_NO_FATAL_FAILURE(tables.copyTo(m_data.path()));
         AdministrationFixture::SetUp();
         system->wwTable_Btw.appendRecord({QStringLiteral("H"), QStringLiteral("Hoog"), 21.0, 0});
         system->wwTable_Btw.appendRecord({QStringLiteral("L"), QStringLiteral("Laag"), 9.0, 0});
@@ -186,7 +170,6 @@ protected:
         return project;
     }
 
-    static inline std::unique_ptr<QTemporaryDir> s_template;
     std::unique_ptr<TDm_Begroten> module;
     ScriptedPresenter presenter;
 };

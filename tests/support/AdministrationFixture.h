@@ -1,7 +1,6 @@
 #pragma once
 
-#include "database/TDm_DBFuncties.h"
-#include "settings/TDm_System.h"
+#include "support/Administration.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -18,16 +17,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_data.isValid());
-        TDm_DBFuncties::Startup startup;
-        startup.arguments = {QStringLiteral("0")};
-        startup.currentDirectory = m_data.path();
-        startup.programDirectory = m_data.path();
-        startup.dataDirectory = m_data.path();
-        dbf = std::make_unique<TDm_DBFuncties>(startup);
+        dbf = std::make_unique<TDm_DBFuncties>(administrationStartup(m_data.path()));
         dbf->BuildCatalogue();
-        TDm_System::Options options;
-        options.settingsDataFile.clear();
-        system = std::make_unique<TDm_System>(*dbf, options);
+        system = std::make_unique<TDm_System>(*dbf, settingsWithoutDataFile());
         ASSERT_TRUE(system->hasSettingsRecord());
     }
 

@@ -131,6 +131,63 @@ THoofdScherm::THoofdScherm(QWidget *parent)
 }
 
 // Focus moves while the controls are taken down; the window no longer follows it.
+QAction *THoofdScherm::makeAction(QObject *owner, const char *name, const char *caption, const char *hint)
+{
+    auto *action = new QAction(QString::fromUtf8(caption), owner);
+    action->setObjectName(QLatin1String(name));
+    action->setToolTip(QString::fromUtf8(*hint ? hint : caption));
+    action->setStatusTip(QString::fromUtf8(hint));
+    return action;
+}
+
+QAction *THoofdScherm::separator(QObject *owner)
+{
+    auto *action = new QAction(owner);
+    action->setSeparator(true);
+    return action;
+}
+
+QToolButton *THoofdScherm::actionButton(const char *name, QAction *action)
+{
+    auto *button = new QToolButton(toolBar());
+    button->setObjectName(QLatin1String(name));
+    button->setDefaultAction(action);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoRaise(true);
+    return button;
+}
+
+void THoofdScherm::insertBeforeFolderButton(const QList<QWidget *> &widgets, bool hideFolderButton)
+{
+    for (QAction *action : toolBar()->actions()) {
+        if (toolBar()->widgetForAction(action) == BtnOpen) {
+            for (QWidget *widget : widgets)
+                toolBar()->insertWidget(action, widget);
+            if (hideFolderButton)
+                action->setVisible(false);
+            break;
+        }
+    }
+}
+
+void THoofdScherm::describePrintButton(const QAction *print)
+{
+    BtnPrint->setToolTip(print->statusTip());
+    BtnPrint->setStatusTip(print->statusTip());
+}
+
+void THoofdScherm::setNavigatorActions(QAction *insert, QAction *remove, QAction *edit)
+{
+    using Button = DbNavigator::Button;
+    QList<Button> buttons = DbNavigator::allButtons();
+    for (const Button hidden : {Button::RecordView, Button::Locate, Button::Search})
+        buttons.removeAll(hidden);
+    wwDBNavigator->setVisibleButtons(buttons);
+    wwDBNavigator->setButtonAction(Button::Insert, insert);
+    wwDBNavigator->setButtonAction(Button::Delete, remove);
+    wwDBNavigator->setButtonAction(Button::Edit, edit);
+}
+
 THoofdScherm::~THoofdScherm()
 {
     disconnect(qApp, nullptr, this, nullptr);

@@ -53,6 +53,20 @@ public:
     QMenu *PopupMenu_Grid;
 
 protected:
+    // An action of the window; its tooltip is the hint, or the caption when there is no hint.
+    static QAction *makeAction(QObject *owner, const char *name, const char *caption, const char *hint = "");
+    static QAction *separator(QObject *owner);
+    // A tool button for the toolbar that runs action; it takes no focus.
+    QToolButton *actionButton(const char *name, QAction *action);
+    // Puts widgets into the toolbar before the customer-folder button; hideFolderButton hides
+    // that button in windows that have no customer folder.
+    void insertBeforeFolderButton(const QList<QWidget *> &widgets, bool hideFolderButton);
+    // The print button gets the hint of the window's print action.
+    void describePrintButton(const QAction *print);
+    // The navigator without record view, locate and search; insert, delete and edit run the
+    // window's own actions.
+    void setNavigatorActions(QAction *insert, QAction *remove, QAction *edit);
+
     virtual void Action_ZoekenExecute();
     virtual void Action_StartZoekExecute();
     // The derived window supplies the printing.

@@ -3,6 +3,7 @@
 #include "database/EngineError.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
+#include "database/ViewRemoval.h"
 
 #include <functional>
 #include <map>
@@ -53,11 +54,7 @@ void deleteMatching(Table &table, const QString &filter)
 {
     table.setFilter(filter);
     table.setFiltered(true);
-    // From the end, so the view's key list only ever loses its last entry.
-    while (!table.isEmpty()) {
-        table.last();
-        table.remove();
-    }
+    ViewRemoval::removeAll(table);
     table.setFiltered(false);
 }
 

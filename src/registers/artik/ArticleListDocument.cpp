@@ -8,6 +8,7 @@
 #include "documents/report/RichTextBuffer.h"
 #include "documents/report/TextFlow.h"
 #include "registers/artik/ArticlePageSetup.h"
+#include "registers/artik/ListPrint.h"
 #include "registers/artik/TDm_Artik.h"
 
 #include <algorithm>
@@ -18,13 +19,8 @@ namespace {
 
 using report::TextAlign;
 
-struct Column {
-    double fraction;
-    TextAlign align;
-};
+using ListPrint::Column;
 
-// The first column of each list starts 1 % right of the margin.
-constexpr double firstColumnOffset = 0.01;
 const std::vector<Column> listColumns = {
     {0.12, TextAlign::Right}, {0.27, TextAlign::Left},  {0.05, TextAlign::Centre}, {0.08, TextAlign::Right},
     {0.08, TextAlign::Right}, {0.08, TextAlign::Right}, {0.08, TextAlign::Right},  {0.08, TextAlign::Left},
@@ -51,24 +47,8 @@ const QStringList priceTitles = {
     QStringLiteral("ArtikelNr."), QStringLiteral("Omschrijving"), QStringLiteral("Eh"), QStringLiteral("Verkoop"),
 };
 
-void setColumns(report::ReportEngine &report, const std::vector<Column> &columns)
-{
-    report.clearTabs();
-    const double width = report.printableWidth();
-    double left = report.leftMargin() + width * firstColumnOffset;
-    for (const Column &column : columns) {
-        report.addTabAt(left, width * column.fraction, column.align, innerMargin);
-        left += width * column.fraction;
-    }
-}
-
-void setBodyFont(report::ReportEngine &report, double points)
-{
-    report.setFontName(QStringLiteral("Times New Roman"));
-    report.setFontSize(points);
-    report.setBold(false);
-    report.setUnderline(false);
-}
+using ListPrint::setBodyFont;
+using ListPrint::setColumns;
 
 } // namespace
 
@@ -136,8 +116,7 @@ report::PageModel ArticleListDocument::build() const
         },
         minimumHeight);
     const layout::PrintOperations operations(m_options.firm, m_options.printed);
-    engine.setPageFooter([&operations](report::ReportEngine &report) { operations.FooterTekst(report); },
-                         minimumHeight + 5);
+    ListPrint::setFooter(engine, operations);
 
     const qint64 shownGroup = groups.bookmark();
     const qint64 shownArticle = articles.bookmark();
@@ -202,17 +181,12 @@ report::PageModel ArticleListDocument::build() const
                     report::RichTextBuffer::fromPlainText(value(descriptionField).toString().trimmed()),
                     descriptionLeft, descriptionRight);
                 report.band(std::max(report.lineHeight(), flow.height()), [&] {
-                    const double top = report.lineTop();
-                    report.println(QLatin1Char('\t') + cells.join(QLatin1Char('\t')));
-                    const double rowBottom = report.lineTop();
-                    report.setLineTop(top);
-                    report.printText(flow);
-                    report.setLineTop(std::max(rowBottom, report.lineTop()));
+                    ListPrint::printRow(report, cells, flow);
                 });
             }
             if (!priceList) {
                 report.band(report.lineHeight() * 2, [&] {
-                    const double left = report.leftMargin() + width * (firstColumnOffset + 0.12 + 0.27 + 0.05);
+                    const double left = report.leftMargin() + width * (ListPrint::firstColumnOffset + 0.12 + 0.27 + 0.05);
                     const double columnWidth = width * 0.08;
                     const double y = report.lineTop();
                     report.drawLine({left + 1, y}, {left + columnWidth, y});

@@ -4,6 +4,7 @@
 #include "database/EngineError.h"
 #include "database/LocalSql.h"
 #include "database/TDm_DBFuncties.h"
+#include "database/ViewRemoval.h"
 #include "registers/artik/PriceRounding.h"
 #include "settings/TDm_System.h"
 
@@ -198,16 +199,7 @@ bool TDm_Artik::openSupplierList(Table &table) const
 
 void TDm_Artik::deleteArticlesOfGroup(qint64 groupId)
 {
-    Table articles;
-    m_dbf.SetTable(articles, articleTable);
-    articles.open();
-    articles.setFilter(QStringLiteral("OpslagCode = %1").arg(groupId));
-    articles.setFiltered(true);
-    // From the end, so the view's key list only ever loses its last entry.
-    while (!articles.isEmpty()) {
-        articles.last();
-        articles.remove();
-    }
+    ViewRemoval::removeMatching(m_dbf, articleTable, QStringLiteral("OpslagCode = %1").arg(groupId));
 }
 
 // The group's file is the outer transaction: should its commit fail after the articles went,

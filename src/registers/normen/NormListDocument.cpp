@@ -9,6 +9,7 @@
 #include "documents/report/RichTextBuffer.h"
 #include "documents/report/TextFlow.h"
 #include "registers/artik/ArticlePageSetup.h"
+#include "registers/artik/ListPrint.h"
 #include "registers/normen/TDm_Normen.h"
 
 #include <algorithm>
@@ -19,13 +20,8 @@ namespace {
 
 using report::TextAlign;
 
-struct Column {
-    double fraction;
-    TextAlign align;
-};
+using ListPrint::Column;
 
-// The first column of each line starts 1 % right of the margin.
-constexpr double firstColumnOffset = 0.01;
 const std::vector<Column> normColumns = {
     {0.07, TextAlign::Right}, {0.34, TextAlign::Left},  {0.06, TextAlign::Centre}, {0.06, TextAlign::Right},
     {0.07, TextAlign::Right}, {0.07, TextAlign::Right}, {0.07, TextAlign::Right},  {0.06, TextAlign::Right},
@@ -45,24 +41,8 @@ constexpr double minimumHeight = 1;
 constexpr int titleCount = 11;
 constexpr int precision = 15;
 
-void setColumns(report::ReportEngine &report, const std::vector<Column> &columns)
-{
-    report.clearTabs();
-    const double width = report.printableWidth();
-    double left = report.leftMargin() + width * firstColumnOffset;
-    for (const Column &column : columns) {
-        report.addTabAt(left, width * column.fraction, column.align, innerMargin);
-        left += width * column.fraction;
-    }
-}
-
-void setBodyFont(report::ReportEngine &report, double points)
-{
-    report.setFontName(QStringLiteral("Times New Roman"));
-    report.setFontSize(points);
-    report.setBold(false);
-    report.setUnderline(false);
-}
+using ListPrint::setBodyFont;
+using ListPrint::setColumns;
 
 QString normText(const QVariant &value) { return FloatToStrSAA(FloatFormat::Number, precision, 3, value.toDouble()); }
 
@@ -136,8 +116,7 @@ report::PageModel NormListDocument::build() const
         },
         minimumHeight);
     const layout::PrintOperations operations(m_options.firm, m_options.printed);
-    engine.setPageFooter([&operations](report::ReportEngine &report) { operations.FooterTekst(report); },
-                         minimumHeight + 5);
+    ListPrint::setFooter(engine, operations);
 
     const qint64 shownGroup = groups.bookmark();
     const qint64 shownNorm = norms.bookmark();
@@ -204,12 +183,7 @@ report::PageModel NormListDocument::build() const
                     if (!titlesOnPage)
                         columnTitles(report);
                     setColumns(report, normColumns);
-                    const double top = report.lineTop();
-                    report.println(QLatin1Char('\t') + cells.join(QLatin1Char('\t')));
-                    const double rowBottom = report.lineTop();
-                    report.setLineTop(top);
-                    report.printText(flow);
-                    report.setLineTop(std::max(rowBottom, report.lineTop()));
+                    ListPrint::printRow(report, cells, flow);
                 });
                 if (!m_options.details)
                     continue;

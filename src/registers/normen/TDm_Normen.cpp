@@ -5,6 +5,7 @@
 #include "database/EngineError.h"
 #include "database/LocalSql.h"
 #include "database/TDm_DBFuncties.h"
+#include "database/ViewRemoval.h"
 #include "settings/TDm_System.h"
 
 #include <QDate>
@@ -79,6 +80,17 @@ bool runReported(const std::function<void()> &work)
 QString keyFilter(const QString &field, qint64 key)
 {
     return QStringLiteral("%1 = %2").arg(field).arg(key);
+}
+
+// A record being inserted is cancelled rather than deleted; true when the view's current record
+// is a stored one to delete.
+bool hasStoredRecordToDelete(Table &table)
+{
+    if (table.state() == Table::State::Insert) {
+        table.cancel();
+        return false;
+    }
+    return !table.isEmpty();
 }
 
 FieldDefs bufferFields(const Table &view)
@@ -301,34 +313,24 @@ bool TDm_Normen::prepareMaterialTab()
     return norms.isEditing() || !norms.isEmpty();
 }
 
+void TDm_Normen::openCursor(Table &table, int identifier)
+{
+    m_dbf.SetTable(table, identifier);
+    table.open();
+}
+
 // ---- Deleting --------------------------------------------------------------
 
 void TDm_Normen::deleteDetailsOfNorm(qint64 normId)
 {
-    Table details;
-    m_dbf.SetTable(details, detailTable);
-    details.open();
-    details.setFilter(keyFilter(QStringLiteral("NormId"), normId));
-    details.setFiltered(true);
-    // From the end, so the view's key list only ever loses its last entry.
-    while (!details.isEmpty()) {
-        details.last();
-        details.remove();
-    }
+    ViewRemoval::removeMatching(m_dbf, detailTable, keyFilter(QStringLiteral("NormId"), normId));
 }
 
 void TDm_Normen::deleteNormsOfGroup(qint64 groupId)
 {
-    Table norms;
-    m_dbf.SetTable(norms, normTable);
-    norms.open();
-    norms.setFilter(keyFilter(QStringLiteral("GroepId"), groupId));
-    norms.setFiltered(true);
-    while (!norms.isEmpty()) {
-        norms.last();
-        deleteDetailsOfNorm(norms.value(QStringLiteral("AutoId")).toLongLong());
-        norms.remove();
-    }
+    ViewRemoval::removeMatching(m_dbf, normTable, keyFilter(QStringLiteral("GroepId"), groupId), [this](Table &norm) {
+        deleteDetailsOfNorm(norm.value(QStringLiteral("AutoId")).toLongLong());
+    });
 }
 
 // The outer file's commit comes last: should it fail after the inner ones, what is left is
@@ -381,8 +383,7 @@ void TDm_Normen::DeleteNorms(const QList<qint64> &normIds)
         return;
     deleteInTransaction([&] {
         Table norms;
-        m_dbf.SetTable(norms, normTable);
-        norms.open();
+        openCursor(norms, normTable);
         for (const qint64 id : normIds) {
             if (!norms.locate(QStringLiteral("AutoId"), {id}))
                 continue;
@@ -394,22 +395,14 @@ void TDm_Normen::DeleteNorms(const QList<qint64> &normIds)
 
 void TDm_Normen::DeleteNorm()
 {
-    if (wwTable_Norm.state() == Table::State::Insert) {
-        wwTable_Norm.cancel();
-        return;
-    }
-    if (wwTable_Norm.isEmpty())
+    if (!hasStoredRecordToDelete(wwTable_Norm))
         return;
     DeleteNorms({wwTable_Norm.value(QStringLiteral("AutoId")).toLongLong()});
 }
 
 void TDm_Normen::DeleteDetail()
 {
-    if (wwTable_Detail.state() == Table::State::Insert) {
-        wwTable_Detail.cancel();
-        return;
-    }
-    if (wwTable_Detail.isEmpty())
+    if (!hasStoredRecordToDelete(wwTable_Detail))
         return;
     wwTable_Detail.remove();
     refreshMaterialFlag();
@@ -579,11 +572,9 @@ bool TDm_Normen::Kopieren(const QList<qint64> &normIds)
         copiedDetails.open();
 
         Table norms;
-        m_dbf.SetTable(norms, normTable);
-        norms.open();
+        openCursor(norms, normTable);
         Table details;
-        m_dbf.SetTable(details, detailTable);
-        details.open();
+        openCursor(details, detailTable);
         copiedNorms.transaction([&] {
             copiedDetails.transaction([&] {
                 for (const qint64 id : normIds) {
@@ -636,11 +627,9 @@ int TDm_Normen::Plakken()
         copiedDetails.open();
         copiedDetails.setIndexName(normIdIndex);
         Table norms;
-        m_dbf.SetTable(norms, normTable);
-        norms.open();
+        openCursor(norms, normTable);
         Table details;
-        m_dbf.SetTable(details, detailTable);
-        details.open();
+        openCursor(details, detailTable);
         inTransactions({&norms, &details}, 0, [&] {
             for (copiedNorms.first(); !copiedNorms.eof(); copiedNorms.next()) {
                 norms.append();
@@ -716,8 +705,7 @@ int TDm_Normen::UpdatePrices()
             totals.insert(row.value(0).toLongLong(), row.value(1).toDouble());
     }
     Table norms;
-    m_dbf.SetTable(norms, normTable);
-    norms.open();
+    openCursor(norms, normTable);
     int changed = 0;
     norms.transaction([&] {
         for (norms.first(); !norms.eof(); norms.next()) {

@@ -178,6 +178,9 @@ private:
     void wwTable_DetailCalcFields(Table &table);
     void valueFieldChange(Table &table);
     void deleteNormsOfGroup(qint64 groupId);
+    // A cursor of the module's own on a table, outside its views; throws when the file cannot be
+    // opened.
+    void openCursor(Table &table, int identifier);
     void deleteDetailsOfNorm(qint64 normId);
     void deleteInTransaction(const std::function<void()> &work);
     void refreshMaterialFlag();

@@ -7,6 +7,7 @@
 #include "documents/layout/DocumentLogo.h"
 #include "documents/layout/DocumentMargins.h"
 #include "settings/TDm_System.h"
+#include "support/Administration.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPresenter.h"
 
@@ -188,14 +189,8 @@ TEST_F(PageRulesTest, SettingsOfEachKindComeFromTheirOwnFields)
 {
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
-    TDm_DBFuncties::Startup startup;
-    startup.arguments = {QStringLiteral("0")};
-    startup.currentDirectory = startup.programDirectory = startup.dataDirectory = data.path();
-    TDm_DBFuncties dbf(startup);
-    dbf.BuildCatalogue();
-    TDm_System::Options options;
-    options.settingsDataFile.clear();
-    TDm_System system(dbf, options);
+    Administration administration(data.path());
+    TDm_System &system = administration.system;
     ASSERT_TRUE(system.hasSettingsRecord());
 
     const struct {

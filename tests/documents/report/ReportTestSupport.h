@@ -2,6 +2,7 @@
 
 #include "documents/report/PageModel.h"
 #include "documents/report/ReportEngine.h"
+#include "support/PageText.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,6 @@ inline report::PageSetup testSetup()
     report::PageSetup setup;
     setup.margins = QMarginsF(20, 10, 10, 15);
     return setup;
-}
-
-// The first text item on the page with exactly this text, or nullptr.
-inline const report::TextItem *findText(const report::Page &page, const QString &text)
-{
-    for (const report::TextItem *item : page.itemsOf<report::TextItem>()) {
-        if (item->text == text)
-            return item;
-    }
-    return nullptr;
 }
 
 inline constexpr double mmTolerance = 1e-6;

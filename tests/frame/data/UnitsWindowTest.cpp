@@ -10,6 +10,7 @@
 #include "frame/data/FilterDialog.h"
 #include "frame/data/LocateDialog.h"
 #include "frame/data/RecordViewDialog.h"
+#include "support/WindowTesting.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -84,17 +85,6 @@ protected:
     }
 
     QString abbreviation() { return units.value(QStringLiteral("EhAfkorting")).toString(); }
-
-    // Runs the next dialog that showModal shows through act.
-    static ScopedModalHandler handleDialog(std::function<void(QDialog *)> act)
-    {
-        return ScopedModalHandler([act](QDialog *dialog) {
-            dialog->show();
-            QApplication::setActiveWindow(dialog);
-            act(dialog);
-            return dialog->result();
-        });
-    }
 
     std::unique_ptr<TForm_Eenheden> window;
 };

@@ -1,6 +1,8 @@
 #include "AdresFixture.h"
 
+#include "support/Administration.h"
 #include "support/CliRun.h"
+#include "support/PageText.h"
 #include "documents/report/ReportEngine.h"
 #include "registers/adres/AddressListDocument.h"
 #include "registers/adres/AdresPage.h"
@@ -25,15 +27,6 @@ QList<const TextItem *> textItems(const report::PageModel &model)
             items << item;
     }
     return items;
-}
-
-const TextItem *findText(const report::Page &page, const QString &text)
-{
-    for (const TextItem *item : page.itemsOf<TextItem>()) {
-        if (item->text == text)
-            return item;
-    }
-    return nullptr;
 }
 
 TEST(LabelSheet, LabelHeightFollowsRowsAndMargins)
@@ -188,26 +181,16 @@ TEST_F(AddressDocumentTest, TheListHasItsColumnsAndFontsFromThePrintableWidth)
     EXPECT_NE(findText(page, QStringLiteral("Groen & Grond")), nullptr);
 }
 
-class AddressCliTest : public ::testing::Test {
+class AddressCliTest : public CliDemoTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        const CliRun demo = runCli({"--data", m_dir.path(), "demo"});
-        ASSERT_EQ(demo.code, 0) << demo.err.toStdString();
+        CliDemoTest::SetUp();
+        if (HasFatalFailure())
+            return;
         for (const char *line : {"Klanten: 40", "Werknemers: 8", "Leveranciersgroepen: 3", "Leveranciers: 10", "Onderaannemers: 5"})
-            EXPECT_TRUE(demo.out.contains(QLatin1String(line))) << line;
+            EXPECT_TRUE(demoRun.out.contains(QLatin1String(line))) << line;
     }
-
-    QString path(const QString &name) const { return m_dir.filePath(name); }
-
-    static bool isPdf(const QString &file)
-    {
-        QFile pdf(file);
-        return pdf.open(QIODevice::ReadOnly) && pdf.read(5) == "%PDF-";
-    }
-
-    QTemporaryDir m_dir;
 };
 
 TEST_F(AddressCliTest, PrintsTheDemoCustomersInSearchCodeOrder)
@@ -218,14 +201,9 @@ TEST_F(AddressCliTest, PrintsTheDemoCustomersInSearchCodeOrder)
     EXPECT_TRUE(printed.out.startsWith(QStringLiteral("Overzicht klanten: 40 adressen"))) << printed.out.toStdString();
 
     // The same document, laid out again from the same data.
-    TDm_DBFuncties::Startup startup;
-    startup.arguments = {QStringLiteral("0")};
-    startup.dataDirectory = m_dir.path();
-    TDm_DBFuncties dbf(startup);
-    dbf.BuildCatalogue();
-    TDm_System::Options settingsOptions;
-    settingsOptions.settingsDataFile.clear();
-    TDm_System system(dbf, settingsOptions);
+    Administration administration(m_dir.path());
+    TDm_DBFuncties &dbf = administration.dbf;
+    TDm_System &system = administration.system;
     TDm_Adres adres(dbf, system);
     ASSERT_TRUE(adres.isReady());
     AddressListDocument::Options options;

@@ -13,6 +13,7 @@
 #include "registers/adres/window/TForm_AdresAfdruk.h"
 #include "registers/adres/window/TForm_AdresInv.h"
 #include "registers/adres/window/TForm_EtiketAfdruk.h"
+#include "support/WindowTesting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,28 +52,8 @@ protected:
     {
         window = std::make_unique<TForm_Adres>(*dbf, *system);
         window->setUserSettings(userSettings.get());
-        window->show();
-        QApplication::setActiveWindow(window.get());
+        showActive(*window);
         return *window;
-    }
-
-    // Runs the next window that showModal shows through act.
-    static ScopedModalHandler handleDialog(std::function<void(QDialog *)> act)
-    {
-        return ScopedModalHandler([act](QDialog *dialog) {
-            dialog->show();
-            QApplication::setActiveWindow(dialog);
-            act(dialog);
-            return dialog->result();
-        });
-    }
-
-    static QStringList titles(const DbGrid *grid)
-    {
-        QStringList result;
-        for (const GridColumn &column : grid->columns())
-            result << column.caption();
-        return result;
     }
 
     static void typeInto(QWidget *widget, const QString &text)
@@ -100,13 +81,13 @@ TEST_F(AdresWindowTest, ShowsTheCustomerPageWithItsColumnsActionsAndMenus)
     for (int i = 0; i < 4; ++i)
         tabs << form.PageControl->tabText(i);
     EXPECT_EQ(tabs, QStringList({"Klanten", "Werknemers", "Leveranciers", "Derden"}));
-    EXPECT_EQ(titles(form.grid(AdresPage::Klanten)),
+    EXPECT_EQ(gridTitles(form.grid(AdresPage::Klanten)),
               QStringList({"Zoekcode", "Klantnr", "Naam", "Contact", "Adres", "Postc.", "Plaats", "Telefoon", "Mobiel",
                            "Fax", "e-mail", "webadres"}));
-    EXPECT_EQ(titles(form.grid(AdresPage::Werknemers)),
+    EXPECT_EQ(gridTitles(form.grid(AdresPage::Werknemers)),
               QStringList({"Zoekcode", "Naam", "Adres", "Postc.", "Plaats", "Telefoon", "BGG", "Mobiel", "Fax", "e-mail",
                            "Rel.nr."}));
-    EXPECT_EQ(titles(form.grid(AdresPage::Derden)),
+    EXPECT_EQ(gridTitles(form.grid(AdresPage::Derden)),
               QStringList({"Zoekcode", "Naam", "Contact", "Adres", "Postc.", "Plaats", "Telefoon", "BGG", "Mobiel", "Fax",
                            "e-mail", "Rel.nr.", "Groep"}));
     EXPECT_EQ(form.grid(AdresPage::Klanten)->columns().at(2).width, 40);
@@ -127,14 +108,8 @@ TEST_F(AdresWindowTest, ShowsTheCustomerPageWithItsColumnsActionsAndMenus)
     }
     EXPECT_EQ(form.Action_Wissen->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
 
-    QStringList bestand;
-    for (QAction *action : form.Menu_Bestand->actions())
-        bestand << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(bestand, QStringList({"Invoeren", "Wijzigen", "Wissen", "Afdrukken", "-", "Lev. Groep", "-", "Sluiten"}));
-    QStringList grid;
-    for (QAction *action : form.PopupMenu_Grid->actions())
-        grid << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(grid, QStringList({"Zoeken", "-", "Invoeren", "Wijzigen", "Wissen", "-", "Afdrukken"}));
+    EXPECT_EQ(menuTexts(form.Menu_Bestand), QStringList({"Invoeren", "Wijzigen", "Wissen", "Afdrukken", "-", "Lev. Groep", "-", "Sluiten"}));
+    EXPECT_EQ(menuTexts(form.PopupMenu_Grid), QStringList({"Zoeken", "-", "Invoeren", "Wijzigen", "Wissen", "-", "Afdrukken"}));
     EXPECT_EQ(form.PopupMenu_Tree->actions().constLast(), form.Action_Close);
 
     const QList<Button> shown = form.wwDBNavigator->visibleButtons();

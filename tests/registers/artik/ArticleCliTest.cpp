@@ -1,3 +1,4 @@
+#include "support/Administration.h"
 #include "support/CliRun.h"
 
 #include "database/TDm_DBFuncties.h"
@@ -12,38 +13,21 @@
 
 namespace {
 
-class ArticleCliTest : public ::testing::Test {
+class ArticleCliTest : public CliDemoTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        const CliRun demo = runCli({"--data", m_dir.path(), "demo"});
-        ASSERT_EQ(demo.code, 0) << demo.err.toStdString();
-        EXPECT_TRUE(demo.out.contains(QStringLiteral("Materiaalgroepen: 12"))) << demo.out.toStdString();
+        CliDemoTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        EXPECT_TRUE(demoRun.out.contains(QStringLiteral("Materiaalgroepen: 12"))) << demoRun.out.toStdString();
     }
-
-    QString path(const QString &name) const { return m_dir.filePath(name); }
-
-    static bool isPdf(const QString &file)
-    {
-        QFile pdf(file);
-        return pdf.open(QIODevice::ReadOnly) && pdf.read(5) == "%PDF-";
-    }
-
-    QTemporaryDir m_dir;
 };
 
 TEST_F(ArticleCliTest, DemoArticlesHaveExistingGroupsAndSuppliersAndPlantAttributes)
 {
-    TDm_DBFuncties::Startup startup;
-    startup.arguments = {QStringLiteral("0")};
-    startup.dataDirectory = m_dir.path();
-    TDm_DBFuncties dbf(startup);
-    dbf.BuildCatalogue();
-    TDm_System::Options options;
-    options.settingsDataFile.clear();
-    TDm_System system(dbf, options);
-    TDm_Artik artik(dbf, system);
+    Administration administration(m_dir.path());
+    TDm_Artik artik(administration.dbf, administration.system);
     ASSERT_TRUE(artik.isReady());
 
     Table &all = artik.wwTable_ArtHulp;

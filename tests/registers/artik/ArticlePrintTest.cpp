@@ -9,14 +9,6 @@ namespace {
 
 using report::TextItem;
 
-QStringList pageTexts(const report::Page &page)
-{
-    QStringList texts;
-    for (const TextItem *item : page.itemsOf<TextItem>())
-        texts << item->text;
-    return texts;
-}
-
 class ArticlePrintTest : public ArtikFixture {
 protected:
     void SetUp() override
@@ -48,7 +40,7 @@ TEST_F(ArticlePrintTest, PriceListInclusiveVatAddsTheArticlesPercentage)
     const report::PageModel model = document.build();
     ASSERT_EQ(model.pageCount(), 1);
     EXPECT_EQ(model.setup().orientation, QPageLayout::Portrait);
-    const QStringList texts = pageTexts(model.page(0));
+    const QStringList texts = model.page(0).texts();
     for (const char *text : {"Prijslijst inclusief BTW", "ArtikelNr.", "Verkoop", "Bestrating", "B-1", "12,10", "2,72"})
         EXPECT_TRUE(texts.contains(QLatin1String(text))) << text;
     EXPECT_FALSE(texts.contains(QStringLiteral("P-1")));
@@ -64,13 +56,13 @@ TEST_F(ArticlePrintTest, ArticleListOfAllGroupsShowsStockValuesPerGroupOnPagesOf
     const report::PageModel model = document.build();
     EXPECT_EQ(model.setup().orientation, QPageLayout::Landscape);
     ASSERT_EQ(model.pageCount(), 2);
-    const QStringList first = pageTexts(model.page(0));
+    const QStringList first = model.page(0).texts();
     for (const char *text : {"Overzicht materialen", "Min.Voorr.", "Pr.Datum", "Bestrating", "B-2", "8,00", "3,00"})
         EXPECT_TRUE(first.contains(QLatin1String(text))) << text;
     // 3 × 8,00 + 2 × 1,50 and 3 × 10,00 + 2 × 2,25
     EXPECT_TRUE(first.contains(QStringLiteral("27,00")));
     EXPECT_TRUE(first.contains(QStringLiteral("34,50")));
-    EXPECT_TRUE(pageTexts(model.page(1)).contains(QStringLiteral("Planten")));
+    EXPECT_TRUE(model.page(1).texts().contains(QStringLiteral("Planten")));
     EXPECT_EQ(artik->wwTable_ArtGroep.value(QStringLiteral("Id")).toLongLong(), plants);
 }
 
@@ -81,8 +73,8 @@ TEST_F(ArticlePrintTest, GroupGoingOnOverAPageIsNamedAgainAsContinued)
         addArticle(QStringLiteral("P-%1").arg(100 + i), 1, 2);
     const report::PageModel model = ArticleListDocument(*artik, {}).build();
     ASSERT_GE(model.pageCount(), 2);
-    EXPECT_TRUE(pageTexts(model.page(0)).contains(QStringLiteral("Planten")));
-    const QStringList second = pageTexts(model.page(1));
+    EXPECT_TRUE(model.page(0).texts().contains(QStringLiteral("Planten")));
+    const QStringList second = model.page(1).texts();
     EXPECT_TRUE(second.contains(QStringLiteral("Planten (vervolg)")));
     EXPECT_TRUE(second.contains(QStringLiteral("ArtikelNr.")));
 }
@@ -90,14 +82,14 @@ TEST_F(ArticlePrintTest, GroupGoingOnOverAPageIsNamedAgainAsContinued)
 TEST_F(ArticlePrintTest, GroupListInTwoColumnPairsAboveFiftyGroups)
 {
     const report::PageModel few = ArticleGroupsDocument(artik->wwTable_ArtGroep, {}).build();
-    QStringList texts = pageTexts(few.page(0));
+    QStringList texts = few.page(0).texts();
     for (const char *text : {"Overzicht materiaalgroepen", "Omschrijving", "Winst", "Bestrating", "20,00 %"})
         EXPECT_TRUE(texts.contains(QLatin1String(text))) << text;
 
     for (int i = 0; i < 51; ++i)
         addGroup(QStringLiteral("Groep %1").arg(i, 2, 10, QLatin1Char('0')), i);
     const report::PageModel many = ArticleGroupsDocument(artik->wwTable_ArtGroep, {}).build();
-    texts = pageTexts(many.page(0));
+    texts = many.page(0).texts();
     EXPECT_EQ(texts.count(QStringLiteral("Omschrijving")), 2);
     // 53 groups: row 0 holds groups 1 and 28
     const report::Page &page = many.page(0);

@@ -13,6 +13,7 @@
 #include "registers/artik/window/TForm_ArtInv.h"
 #include "registers/artik/window/TForm_Artikel.h"
 #include "registers/artik/window/TForm_ArtikAfdruk.h"
+#include "support/WindowTesting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,30 +34,6 @@ namespace {
 
 using Answer = Dlg::Answer;
 using Button = DbNavigator::Button;
-
-QStringList titles(const DbGrid *grid)
-{
-    QStringList result;
-    for (const GridColumn &column : grid->columns())
-        result << column.caption();
-    return result;
-}
-
-QStringList entries(const QMenu *menu)
-{
-    QStringList result;
-    for (QAction *action : menu->actions())
-        result << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    return result;
-}
-
-QStringList pageTexts(const report::Page &page)
-{
-    QStringList texts;
-    for (const report::TextItem *item : page.itemsOf<report::TextItem>())
-        texts << item->text;
-    return texts;
-}
 
 class ArtikelWindowTest : public ArtikFixture {
 protected:
@@ -92,20 +69,8 @@ protected:
         window->setUserSettings(userSettings.get());
         if (copyMode)
             window->setCopyMode(stockDeduction);
-        window->show();
-        QApplication::setActiveWindow(window.get());
+        showActive(*window);
         return *window;
-    }
-
-    // Runs the next window that showModal shows through act.
-    static ScopedModalHandler handleDialog(std::function<void(QDialog *)> act)
-    {
-        return ScopedModalHandler([act](QDialog *dialog) {
-            dialog->show();
-            QApplication::setActiveWindow(dialog);
-            act(dialog);
-            return dialog->result();
-        });
     }
 
     // Focus follows only inside the active window; a dialog shown before may have taken it.
@@ -178,7 +143,7 @@ TEST_F(ArtikelWindowTest, OpensOnTheDemoRegisterWithItsGroupsColumnsActionsAndMe
     EXPECT_EQ(form.wwDBGrid->model()->rowCount(), form.artik().wwTable_Artikel.recordCount());
     EXPECT_GT(form.wwDBGrid->model()->rowCount(), 0);
 
-    EXPECT_EQ(titles(form.wwDBGrid),
+    EXPECT_EQ(gridTitles(form.wwDBGrid),
               QStringList({"ArtikelNr", "Eh", "Omschrijving", "Inkoop", "Verkoop", "Gewijzigd", "Inclusief", "Voorraad",
                            "Min.Voor.", "Leverancier", "BTW", "Tijd", "EAN-Nummer", "Maat", "Soort", "Bloeitijd", "Kleur",
                            "Hoogte"}));
@@ -204,12 +169,12 @@ TEST_F(ArtikelWindowTest, OpensOnTheDemoRegisterWithItsGroupsColumnsActionsAndMe
     EXPECT_FALSE(form.Action_Kopieer->isEnabled());
     EXPECT_FALSE(form.wwDBGrid_Copy->isVisible());
 
-    EXPECT_EQ(entries(form.Menu_Bestand), QStringList({"Zoeken", "-", "Invoeren", "Wijzigen", "Wissen", "Tabellen", "-",
+    EXPECT_EQ(menuTexts(form.Menu_Bestand), QStringList({"Zoeken", "-", "Invoeren", "Wijzigen", "Wissen", "Tabellen", "-",
                                                        "Afdrukken", "-", "Sluiten"}));
-    EXPECT_EQ(entries(form.PopupMenu_Tree), QStringList({"Zoeken", "-", "Invoeren", "Wijzigen", "Wissen", "-",
+    EXPECT_EQ(menuTexts(form.PopupMenu_Tree), QStringList({"Zoeken", "-", "Invoeren", "Wijzigen", "Wissen", "-",
                                                          "Afdrukken", "-", "Sluiten"}));
     EXPECT_TRUE(form.PopupMenu_Tree->actions().contains(form.Action_GroepWis));
-    EXPECT_EQ(entries(form.PopupMenu_Grid), QStringList({"Zoeken", "-", "Invoeren", "Wijzigen", "Prijzen", "-",
+    EXPECT_EQ(menuTexts(form.PopupMenu_Grid), QStringList({"Zoeken", "-", "Invoeren", "Wijzigen", "Prijzen", "-",
                                                          "Afdrukken", "-", "Sluiten"}));
 
     EXPECT_FALSE(form.BtnOpen->isVisible());
@@ -476,7 +441,7 @@ TEST_F(ArtikelCopyModeTest, F5CopiesTheSelectedRowsIntoTheBufferGridWithAQuantit
     TForm_Artikel &form = openWindow(true);
     EXPECT_TRUE(form.Action_Kopieer->isEnabled());
     EXPECT_TRUE(form.wwDBGrid_Copy->isVisible());
-    EXPECT_EQ(titles(form.wwDBGrid_Copy),
+    EXPECT_EQ(gridTitles(form.wwDBGrid_Copy),
               QStringList({"Aantal", "Eh", "Omschrijving", "Inkoop", "Verkoop", "Btw", "ArtikelNr"}));
     ASSERT_TRUE(buffer().isOpen());
     EXPECT_EQ(buffer().recordCount(), 0);
@@ -628,13 +593,13 @@ TEST_F(ArtikelWindowTest, KeepsColumnWidthsAndOrderUntilHerstellen)
     }
     {
         TForm_Artikel &form = openWindow();
-        EXPECT_EQ(titles(form.wwDBGrid).mid(0, 3), QStringList({"Eh", "ArtikelNr", "Omschrijving"}));
+        EXPECT_EQ(gridTitles(form.wwDBGrid).mid(0, 3), QStringList({"Eh", "ArtikelNr", "Omschrijving"}));
         EXPECT_EQ(form.wwDBGrid->columns().at(2).width, 30);
         form.Action_Herstellen->trigger();
         EXPECT_FALSE(form.isVisible());
     }
     TForm_Artikel &form = openWindow();
-    EXPECT_EQ(titles(form.wwDBGrid).mid(0, 3), QStringList({"ArtikelNr", "Eh", "Omschrijving"}));
+    EXPECT_EQ(gridTitles(form.wwDBGrid).mid(0, 3), QStringList({"ArtikelNr", "Eh", "Omschrijving"}));
     EXPECT_EQ(form.wwDBGrid->columns().at(2).width, 50);
 }
 
@@ -655,7 +620,7 @@ TEST_F(ArtikelWindowTest, ThePrintWindowLaysOutTheChosenList)
     articles.CheckBox_InclBtw->setChecked(true);
     std::optional<report::PageModel> model = articles.layoutDocument();
     ASSERT_TRUE(model);
-    QStringList texts = pageTexts(model->page(0));
+    QStringList texts = model->page(0).texts();
     for (const char *text : {"Prijslijst inclusief BTW", "Planten", "P-300", "2,36", "Hoveniersbedrijf Groen"})
         EXPECT_TRUE(texts.contains(QLatin1String(text))) << text;
     EXPECT_FALSE(texts.contains(QStringLiteral("B-100")));
@@ -678,7 +643,7 @@ TEST_F(ArtikelWindowTest, ThePrintWindowLaysOutTheChosenList)
     EXPECT_EQ(groups.windowTitle(), "Materiaalgroepen afdrukken");
     model = groups.layoutDocument();
     ASSERT_TRUE(model);
-    texts = pageTexts(model->page(0));
+    texts = model->page(0).texts();
     for (const char *text : {"Overzicht materiaalgroepen", "Bestrating", "Zand", "40,00 %"})
         EXPECT_TRUE(texts.contains(QLatin1String(text))) << text;
 }

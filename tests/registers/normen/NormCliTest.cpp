@@ -1,3 +1,4 @@
+#include "support/Administration.h"
 #include "support/CliRun.h"
 
 #include "cli/Demo.h"
@@ -23,13 +24,9 @@ protected:
         s_dir = new QTemporaryDir;
         ASSERT_TRUE(s_dir->isValid());
         // The demo parts the norms build on, in the demo's order; the others are not needed here.
-        TDm_DBFuncties dbf(startup());
-        dbf.BuildCatalogue();
-        TDm_System::Options options;
-        options.settingsDataFile.clear();
-        TDm_System system(dbf, options);
+        Administration administration(s_dir->path());
         QTextStream out(&s_demoOut);
-        DemoContext demo{dbf, system, out};
+        DemoContext demo{administration.dbf, administration.system, out};
         for (const QList<DemoPart> &parts : {settingsDemoParts(), articleDemoParts(), normDemoParts()}) {
             for (const DemoPart &part : parts) {
                 try {
@@ -42,14 +39,6 @@ protected:
         out.flush();
     }
 
-    static TDm_DBFuncties::Startup startup()
-    {
-        TDm_DBFuncties::Startup startup;
-        startup.arguments = {QStringLiteral("0")};
-        startup.dataDirectory = s_dir->path();
-        return startup;
-    }
-
     static void TearDownTestSuite()
     {
         delete s_dir;
@@ -57,12 +46,6 @@ protected:
     }
 
     static QString path(const QString &name) { return s_dir->filePath(name); }
-
-    static bool isPdf(const QString &file)
-    {
-        QFile pdf(file);
-        return pdf.open(QIODevice::ReadOnly) && pdf.read(5) == "%PDF-";
-    }
 
     static inline QTemporaryDir *s_dir = nullptr;
     static inline QString s_demoOut;
@@ -73,12 +56,9 @@ TEST_F(NormCliTest, DemoNormsHaveUnitsAndMaterialListsOfExistingArticles)
     EXPECT_TRUE(s_demoOut.contains(QStringLiteral("Groepen: 15"))) << s_demoOut.toStdString();
     EXPECT_TRUE(s_demoOut.contains(QStringLiteral("Locaties: 10"))) << s_demoOut.toStdString();
 
-    TDm_DBFuncties dbf(startup());
-    dbf.BuildCatalogue();
-    TDm_System::Options options;
-    options.settingsDataFile.clear();
-    TDm_System system(dbf, options);
-    TDm_Normen normen(dbf, system);
+    Administration administration(s_dir->path());
+    TDm_System &system = administration.system;
+    TDm_Normen normen(administration.dbf, system);
     ASSERT_TRUE(normen.isReady());
 
     Table &norms = normen.wwTable_NormHulp;

@@ -3,27 +3,11 @@
 #include "documents/report/PageItem.h"
 #include "registers/normen/NormListDocument.h"
 #include "registers/normen/NumberListDocument.h"
+#include "support/PageText.h"
 
 namespace {
 
 using report::TextItem;
-
-QStringList pageTexts(const report::Page &page)
-{
-    QStringList texts;
-    for (const TextItem *item : page.itemsOf<TextItem>())
-        texts << item->text;
-    return texts;
-}
-
-const TextItem *findText(const report::Page &page, const QString &text)
-{
-    for (const TextItem *item : page.itemsOf<TextItem>()) {
-        if (item->text == text)
-            return item;
-    }
-    return nullptr;
-}
 
 class NormPrintTest : public NormenFixture {
 protected:
@@ -57,7 +41,7 @@ TEST_F(NormPrintTest, CurrentGroupWithMaterialRowsAndTheGridsColumnTitles)
     const report::PageModel model = NormListDocument(*normen, options).build();
     EXPECT_EQ(model.setup().orientation, QPageLayout::Landscape);
     ASSERT_EQ(model.pageCount(), 1);
-    const QStringList texts = pageTexts(model.page(0));
+    const QStringList texts = model.page(0).texts();
     for (const char *text : {"Overzicht normen", "Werk", "Norm 5", "Bestrating", "10", "m2", "0,400", "6,00", "2,00",
                              "Tegel 30x30", "3,00"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
@@ -72,9 +56,9 @@ TEST_F(NormPrintTest, AllGroupsInNumberOrderOnPagesOfTheirOwnOrTogether)
     options.allGroups = true;
     const report::PageModel separate = NormListDocument(*normen, options).build();
     ASSERT_EQ(separate.pageCount(), 2);
-    EXPECT_TRUE(pageTexts(separate.page(0)).contains(QStringLiteral("Bestrating")));
-    EXPECT_TRUE(pageTexts(separate.page(1)).contains(QStringLiteral("Beplanting")));
-    EXPECT_FALSE(pageTexts(separate.page(0)).contains(QStringLiteral("Tegel 30x30")));
+    EXPECT_TRUE(separate.page(0).texts().contains(QStringLiteral("Bestrating")));
+    EXPECT_TRUE(separate.page(1).texts().contains(QStringLiteral("Beplanting")));
+    EXPECT_FALSE(separate.page(0).texts().contains(QStringLiteral("Tegel 30x30")));
 
     options.newPagePerGroup = false;
     const report::PageModel together = NormListDocument(*normen, options).build();
@@ -94,7 +78,7 @@ TEST_F(NormPrintTest, GroupGoingOnOverAPageIsNamedAgainWithTheTitles)
     });
     const report::PageModel model = NormListDocument(*normen, {}).build();
     ASSERT_GE(model.pageCount(), 2);
-    const QStringList second = pageTexts(model.page(1));
+    const QStringList second = model.page(1).texts();
     EXPECT_TRUE(second.contains(QStringLiteral("Bestrating (vervolg)")));
     EXPECT_EQ(second.count(QStringLiteral("Norm 1")), 1);
 }
@@ -115,7 +99,7 @@ TEST_F(NormPrintTest, ListsOfMoreThanFiftyRecordsUseTwoColumnPairs)
     EXPECT_EQ(locationList.title(), QStringLiteral("Overzicht locaties"));
     const report::PageModel few = locationList.build();
     EXPECT_EQ(few.setup().orientation, QPageLayout::Portrait);
-    EXPECT_EQ(pageTexts(few.page(0)).count(QStringLiteral("Omschrijving")), 1);
+    EXPECT_EQ(few.page(0).texts().count(QStringLiteral("Omschrijving")), 1);
     const TextItem *one = findText(few.page(0), QStringLiteral("Locatie 1"));
     const TextItem *two = findText(few.page(0), QStringLiteral("Locatie 2"));
     ASSERT_TRUE(one && two);
@@ -129,7 +113,7 @@ TEST_F(NormPrintTest, ListsOfMoreThanFiftyRecordsUseTwoColumnPairs)
     const report::PageModel many = NumberListDocument(*normen, NumberListDocument::Subject::Groepen, {}).build();
     ASSERT_EQ(many.pageCount(), 1);
     const report::Page &page = many.page(0);
-    EXPECT_EQ(pageTexts(page).count(QStringLiteral("Nr.")), 2);
+    EXPECT_EQ(page.texts().count(QStringLiteral("Nr.")), 2);
     const TextItem *firstLeft = findText(page, QStringLiteral("Bestrating"));
     const TextItem *firstRight = findText(page, QStringLiteral("Groep 124"));
     const TextItem *lastLeft = findText(page, QStringLiteral("Groep 123"));

@@ -11,6 +11,7 @@
 #include "registers/normen/window/TForm_Norm.h"
 #include "registers/normen/window/TForm_NormAfdruk.h"
 #include "registers/normen/window/TForm_NormInv.h"
+#include "support/WindowTesting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,12 +55,6 @@ protected:
         return *window;
     }
 
-    void show(QWidget &widget)
-    {
-        widget.show();
-        QApplication::setActiveWindow(&widget);
-    }
-
     // Group 10 with one norm; group 20 with three norms, the first with a material list.
     void fillRegister()
     {
@@ -85,14 +80,6 @@ protected:
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
-    static QStringList texts(const QMenu *menu)
-    {
-        QStringList result;
-        for (QAction *action : menu->actions())
-            result << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        return result;
-    }
-
     // A dialog on the norm of the current group with this work number.
     TForm_NormInv &openDialog(int werknummer = 0, bool insert = false)
     {
@@ -103,7 +90,7 @@ protected:
         dialog->setUserSettings(userSettings.get());
         dialog->StartPagina = NormPage::Normen;
         dialog->InsertOnShow = insert;
-        show(*dialog);
+        showActive(*dialog);
         return *dialog;
     }
 
@@ -132,7 +119,7 @@ TEST_F(NormWindowTest, ShowsGroupsAndNormsWithColumnsMenusAndToolbar)
 {
     fillRegister();
     TForm_Norm &form = createWindow();
-    show(form);
+    showActive(form);
     EXPECT_EQ(form.windowTitle(), "Groepen & Normen");
     EXPECT_EQ(&form.normen(), normen.get());
     EXPECT_EQ(form.subject(), TForm_Norm::Subject::Groepen);
@@ -149,12 +136,12 @@ TEST_F(NormWindowTest, ShowsGroupsAndNormsWithColumnsMenusAndToolbar)
     for (int column = 9; column < 13; ++column)
         EXPECT_EQ(form.wwDBGrid->defaultColumns().at(column).width, 0);  // as narrow as the grid allows
 
-    EXPECT_EQ(texts(form.Menu_Bestand),
+    EXPECT_EQ(menuTexts(form.Menu_Bestand),
               QStringList({"Invoeren", "Wijzigen", "Wissen", "Afdrukken", "-", "Locaties", "-", "Sluiten"}));
-    EXPECT_EQ(texts(form.Menu_Locaties), QStringList({"Invoeren", "Wijzigen", "Afdrukken"}));
-    EXPECT_EQ(texts(form.PopupMenu_Tree),
+    EXPECT_EQ(menuTexts(form.Menu_Locaties), QStringList({"Invoeren", "Wijzigen", "Afdrukken"}));
+    EXPECT_EQ(menuTexts(form.PopupMenu_Tree),
               QStringList({"Invoeren", "Wijzigen", "Wissen", "-", "Sorteer", "-", "Afdrukken", "-", "Sluiten"}));
-    EXPECT_EQ(texts(form.PopupMenu_Grid),
+    EXPECT_EQ(menuTexts(form.PopupMenu_Grid),
               QStringList({"Kopieren", "Plakken", "-", "Invoeren", "Wijzigen", "Wissen", "-", "Update prijzen", "-",
                            "Afdrukken", "-", "Sluiten"}));
     EXPECT_TRUE(form.MenuItem_Nummer->isChecked());
@@ -178,7 +165,7 @@ TEST_F(NormWindowTest, ShowsGroupsAndNormsWithColumnsMenusAndToolbar)
     form.Action_Close->trigger();
 
     TForm_Norm &again = createWindow();
-    show(again);
+    showActive(again);
     EXPECT_TRUE(again.groupNumberVisible());
     EXPECT_TRUE(again.MenuItem_Alfabet->isChecked());
     EXPECT_EQ(again.fcDBTreeView->model()->index(0, 0).data().toString(), "20 - Bestrating");
@@ -188,7 +175,7 @@ TEST_F(NormWindowTest, FocusDecidesTheSubjectOfTheActions)
 {
     fillRegister();
     TForm_Norm &form = createWindow();
-    show(form);
+    showActive(form);
     form.wwDBGrid->setFocus();
     EXPECT_EQ(form.subject(), TForm_Norm::Subject::Normen);
     EXPECT_EQ(form.search().table(), &normen->wwTable_Norm);
@@ -227,7 +214,7 @@ TEST_F(NormWindowTest, DeletingSelectedNormsAsksOnceAndKeepsTheOthers)
 {
     fillRegister();
     TForm_Norm &form = createWindow();
-    show(form);
+    showActive(form);
     ASSERT_TRUE(normen->showGroup(20));
     form.wwDBGrid->setFocus();
     selectRows(form.wwDBGrid, {0, 2});
@@ -250,7 +237,7 @@ TEST_F(NormWindowTest, CopyModeFillsTheBuffersAndClosesOnF5)
     form.LocatieNummer = 2;
     form.CopyMode = true;
     form.LocationChoice = true;
-    show(form);
+    showActive(form);
     EXPECT_TRUE(form.Action_Kopieer->isEnabled());
     EXPECT_TRUE(form.ComboBox_Locatie->isEnabled());
     EXPECT_EQ(form.ComboBox_Locatie->width(), 145);
@@ -290,7 +277,7 @@ TEST_F(NormWindowTest, WithoutTheLocationChooserTheLocationReadsZero)
     form.GroepNummer = 10;
     form.LocatieNummer = 2;
     form.CopyMode = true;
-    show(form);
+    showActive(form);
     EXPECT_FALSE(form.ComboBox_Locatie->isEnabled());
     form.Action_Kopieer->trigger();
     EXPECT_FALSE(form.isVisible());
@@ -304,7 +291,7 @@ TEST_F(NormWindowTest, CopiedNormsArePastedWithNegativeNumbers)
 {
     fillRegister();
     TForm_Norm &form = createWindow();
-    show(form);
+    showActive(form);
     ASSERT_TRUE(normen->showGroup(20));
     form.wwDBGrid->setFocus();
     selectRows(form.wwDBGrid, {0, 1});
@@ -329,7 +316,7 @@ TEST_F(NormWindowTest, UpdatePricesAsksFirstAndCancelChangesNothing)
 {
     fillRegister();
     TForm_Norm &form = createWindow();
-    show(form);
+    showActive(form);
     for (const Answer answer : {Answer::Cancel, Answer::Ok}) {
         answers.answer(answer);
         form.Action_Updateprijzen->trigger();
@@ -448,7 +435,7 @@ TEST_F(NormWindowTest, GroupAndLocationPagesShowAlone)
         input.setUserSettings(userSettings.get());
         input.StartPagina = c.page;
         input.InsertOnShow = true;
-        show(input);
+        showActive(input);
         EXPECT_EQ(input.windowTitle(), QLatin1String(c.title));
         EXPECT_EQ(input.PageControl_Norm->currentIndex(), c.page);
         Table &table = c.page == NormPage::Groepen ? normen->wwTable_Groep : normen->wwTable_Locatie;
@@ -462,7 +449,7 @@ TEST_F(NormWindowTest, ThePrintWindowTakesTheGridTitlesAndThePage)
 {
     fillRegister();
     TForm_Norm &form = createWindow();
-    show(form);
+    showActive(form);
     form.wwDBGrid->setColumnTitle(form.wwDBGrid->columnForField(QStringLiteral("Norm_1")), QStringLiteral("Uren"));
 
     TForm_NormAfdruk norms(*normen, QStringLiteral("Groen & Grond"), NormPage::Normen, form.wwDBGrid);

@@ -6,12 +6,9 @@
 #include "settings/TDm_System.h"
 #include "support/AdministrationFixture.h"
 #include "support/ScriptedPresenter.h"
+#include "support/TableTemplate.h"
 
 #include <QDate>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -24,10 +21,7 @@ class NormenFixture : public AdministrationFixture {
 protected:
     void SetUp() override
     {
-        // Copies of empty tables made once: creating them afresh for every test costs more
-        // than the tests themselves.
-        for (const QFileInfo &file : QDir(emptyTables()).entryInfoList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(file.filePath(), dataFile(file.fileName())));
+        ASSERT_NO_FATAL_FAILURE(emptyTables().copyTo(m_data.path()));
         AdministrationFixture::SetUp();
         if (HasFatalFailure())
             return;
@@ -139,23 +133,14 @@ protected:
         return norms.lookup(QStringLiteral("AutoId"), {autoId}, field);
     }
 
-    // A data directory with the settings and norms tables of administration "0", still empty.
-    static QString emptyTables()
+    // The settings and norms tables of administration "0", still empty.
+    static const TableTemplate &emptyTables()
     {
-        static QTemporaryDir directory;
-        static const bool made = [] {
-            TDm_DBFuncties::Startup startup;
-            startup.arguments = {QStringLiteral("0")};
-            startup.dataDirectory = directory.path();
-            TDm_DBFuncties dbf(startup);
-            dbf.BuildCatalogue();
-            TDm_System::Options options;
-            options.settingsDataFile.clear();
-            TDm_System system(dbf, options);
-            return TDm_Normen(dbf, system).isReady();
-        }();
-        EXPECT_TRUE(made);
-        return directory.path();
+        static const TableTemplate tables([](const QString &directory) {
+            Administration administration(directory);
+            EXPECT_TRUE(TDm_Normen(administration.dbf, administration.system).isReady());
+        });
+        return tables;
     }
 
     ScriptedPresenter messages;

@@ -1,37 +1,20 @@
 #pragma once
 
 #include "database/Table.h"
-#include "registers/artik/TDm_Artik.h"
+#include "registers/artik/ArtikFixture.h"
 #include "registers/pricat/PricatImport.h"
-#include "support/AdministrationFixture.h"
-#include "support/ScriptedPresenter.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <optional>
 
 // A fresh administration with the article module, and helpers to import catalogues from the
 // fixtures or from text and to read the articles back.
-class PricatFixture : public AdministrationFixture {
+class PricatFixture : public ArtikFixture {
 protected:
-    void SetUp() override
-    {
-        AdministrationFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        artik = std::make_unique<TDm_Artik>(*dbf, *system);
-        ASSERT_TRUE(artik->isReady());
-    }
-
-    void TearDown() override
-    {
-        artik.reset();
-        AdministrationFixture::TearDown();
-    }
-
     static QString fixture(const QString &name)
     {
         return QDir(QStringLiteral(WENDOLIN_FIXTURES)).filePath(QStringLiteral("pricat/") + name);
@@ -106,7 +89,4 @@ protected:
         articles.open();
         return articles.recordCount();
     }
-
-    ScriptedPresenter messages;
-    std::unique_ptr<TDm_Artik> artik;
 };

@@ -16,6 +16,7 @@
 #include "settings/window/SettingsFileField.h"
 #include "settings/window/SettingsFontField.h"
 #include "settings/window/TForm_Systeem.h"
+#include "support/Administration.h"
 #include "support/ScriptedPresenter.h"
 
 #include <QAction>
@@ -50,16 +51,9 @@ protected:
         // File dialogs keep their state in the configuration folder: keep it out of the home folder.
         m_oldConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", m_data.filePath(QStringLiteral("config")).toUtf8());
-        TDm_DBFuncties::Startup startup;
-        startup.arguments = {QStringLiteral("0")};
-        startup.currentDirectory = m_data.path();
-        startup.programDirectory = m_data.path();
-        startup.dataDirectory = m_data.path();
-        dbf = std::make_unique<TDm_DBFuncties>(startup);
+        dbf = std::make_unique<TDm_DBFuncties>(administrationStartup(m_data.path()));
         dbf->BuildCatalogue();
-        TDm_System::Options options;
-        options.settingsDataFile.clear();
-        system = std::make_unique<TDm_System>(*dbf, options);
+        system = std::make_unique<TDm_System>(*dbf, settingsWithoutDataFile());
         ASSERT_TRUE(system->hasSettingsRecord());
         userSettings = std::make_unique<UserSettings>(m_data.filePath(QStringLiteral("Pendrako.ini")));
         documents = m_data.filePath(QStringLiteral("docs"));

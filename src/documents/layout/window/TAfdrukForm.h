@@ -40,6 +40,19 @@ public:
     QTabWidget *PageControl;
 
 protected:
+    // A choice (check box or radio button) on a sheet of the page control, with its hint as
+    // tooltip and status-bar text.
+    template <typename Choice>
+    Choice *addChoice(QWidget *sheet, const char *name, const QString &text, const QString &hint, bool checked = false)
+    {
+        auto *choice = new Choice(text, sheet);
+        choice->setObjectName(QLatin1String(name));
+        choice->setToolTip(hint);
+        choice->setStatusTip(hint);
+        choice->setChecked(checked);
+        return choice;
+    }
+
     // The document of the window's current choices; nullopt when nothing is to be printed
     // (the window has told the user why).
     virtual std::optional<report::PageModel> layoutDocument();

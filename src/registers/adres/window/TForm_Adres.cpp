@@ -79,15 +79,6 @@ QList<GridColumn> supplierColumns()
     return columns;
 }
 
-QAction *makeAction(QObject *owner, const char *name, const char *caption, const char *hint = "")
-{
-    auto *action = new QAction(QString::fromUtf8(caption), owner);
-    action->setObjectName(QLatin1String(name));
-    action->setToolTip(QString::fromUtf8(*hint ? hint : caption));
-    action->setStatusTip(QString::fromUtf8(hint));
-    return action;
-}
-
 } // namespace
 
 TForm_Adres::TForm_Adres(TDm_DBFuncties &databaseFunctions, TDm_System &system, QWidget *parent)
@@ -173,29 +164,11 @@ void TForm_Adres::buildActions()
     connect(Action_LevGrpWis, &QAction::triggered, this, [this] { adres().DeleteSupplierGroup(); });
 
     // Toolbar: print, search, labels, customer folder, the navigator, close.
-    BtnPrint->setToolTip(Action_Afdrukken->statusTip());
-    BtnPrint->setStatusTip(Action_Afdrukken->statusTip());
-    BtnEtiket = new QToolButton(toolBar());
-    BtnEtiket->setObjectName(QStringLiteral("BtnEtiket"));
-    BtnEtiket->setDefaultAction(Action_Etiket);
+    describePrintButton(Action_Afdrukken);
+    BtnEtiket = actionButton("BtnEtiket", Action_Etiket);
     BtnEtiket->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
-    BtnEtiket->setFocusPolicy(Qt::NoFocus);
-    BtnEtiket->setAutoRaise(true);
-    for (QAction *action : toolBar()->actions()) {
-        if (toolBar()->widgetForAction(action) == BtnOpen) {
-            toolBar()->insertWidget(action, BtnEtiket);
-            break;
-        }
-    }
-
-    using Button = DbNavigator::Button;
-    QList<Button> buttons = DbNavigator::allButtons();
-    for (const Button hidden : {Button::RecordView, Button::Locate, Button::Search})
-        buttons.removeAll(hidden);
-    wwDBNavigator->setVisibleButtons(buttons);
-    wwDBNavigator->setButtonAction(Button::Insert, Action_Invoeren);
-    wwDBNavigator->setButtonAction(Button::Delete, Action_Wissen);
-    wwDBNavigator->setButtonAction(Button::Edit, Action_Wijzigen);
+    insertBeforeFolderButton({BtnEtiket}, false);
+    setNavigatorActions(Action_Invoeren, Action_Wissen, Action_Wijzigen);
 }
 
 void TForm_Adres::buildMenus()

@@ -9,6 +9,7 @@
 #include "frame/data/DbNavigator.h"
 #include "frame/data/DbNumberEdit.h"
 #include "frame/data/DbPathEdit.h"
+#include "frame/data/FieldRows.h"
 #include "frame/data/TableActions.h"
 #include "registers/adres/ClipboardAddress.h"
 #include "registers/adres/TDm_Adres.h"
@@ -39,88 +40,65 @@ const QStringList countryCodes[] = {
     {"NL", "D", "B", "FR", "UK"},
 };
 
-void setHint(QWidget *widget, const QString &hint)
-{
-    widget->setToolTip(hint);
-    widget->setStatusTip(hint);
-}
-
-// Adds labelled controls bound to one data source to a sub-page, in tab order.
-class FieldRows {
+// The address dialog's rows, on a form of their own on each sub-page: postcode and place on one
+// row, dates, amounts, the folder, upper-case codes and an edit with a button.
+class AddressRows : public FieldRows {
 public:
-    FieldRows(QWidget *page, DataSource *source, int pageIndex, QHash<QString, QWidget *> &fields)
-        : m_form(new QFormLayout(page)), m_page(page), m_source(source), m_pageIndex(pageIndex), m_fields(fields)
+    AddressRows(QWidget *page, DataSource *source, int pageIndex, QHash<QString, QWidget *> &fields)
+        : FieldRows(new QFormLayout(page), page, source, pageIndex, fields)
     {
-    }
-
-    DbEdit *edit(const QString &label, const QString &field, const QString &hint = {})
-    {
-        DbEdit *edit = makeEdit(field, hint);
-        m_form->addRow(label, edit);
-        return edit;
     }
 
     void postcodeAndPlace(const QString &label, const QString &postcodeField, const QString &placeField)
     {
-        auto *row = new QWidget(m_page);
+        auto *row = new QWidget(page());
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         DbEdit *postcode = makeEdit(postcodeField, postcodeHint);
         postcode->setMaximumWidth(postcode->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 7);
         layout->addWidget(postcode);
         layout->addWidget(makeEdit(placeField, placeHint), 1);
-        m_form->addRow(label, row);
+        form()->addRow(label, row);
     }
 
     DbLookupCombo *combo(const QString &label, const QString &field, const QString &hint)
     {
-        auto *combo = bound(new DbLookupCombo(m_page), QStringLiteral("RzDBLookupCombo_"), field, hint);
-        m_form->addRow(label, combo);
+        auto *combo = bound(new DbLookupCombo(page()), QStringLiteral("RzDBLookupCombo_"), field, hint);
+        form()->addRow(label, combo);
         return combo;
     }
 
     DbDateEdit *date(const QString &label, const QString &field, const QString &hint, int centuryStart)
     {
-        auto *edit = bound(new DbDateEdit(m_page), QStringLiteral("RzDBDateTimeEdit_"), field, hint);
+        auto *edit = bound(new DbDateEdit(page()), QStringLiteral("RzDBDateTimeEdit_"), field, hint);
         edit->setCenturyStart(centuryStart);
-        m_form->addRow(label, edit);
+        form()->addRow(label, edit);
         return edit;
     }
 
     DbNumberEdit *amount(const QString &label, const QString &field, const QString &hint)
     {
-        auto *edit = bound(new DbNumberEdit(m_page), QStringLiteral("RzDBNumericEdit_"), field, hint);
-        edit->setDisplayFormat(amountFormat);
-        m_form->addRow(label, edit);
-        return edit;
-    }
-
-    DbMemo *memo(const QString &label, const QString &field, const QString &hint)
-    {
-        auto *memo = bound(new DbMemo(m_page), QStringLiteral("RzDBMemo_"), field, hint);
-        memo->setTabChangesFocus(true);
-        m_form->addRow(label, memo);
-        return memo;
+        return number(label, field, amountFormat, hint);
     }
 
     DbPathEdit *folder(const QString &label, const QString &field)
     {
-        auto *edit = bound(new DbPathEdit(DbPathEdit::Kind::Folder, m_page), QStringLiteral("JvDBDirectoryEdit_"), field);
-        m_form->addRow(label, edit);
+        auto *edit = bound(new DbPathEdit(DbPathEdit::Kind::Folder, page()), QStringLiteral("JvDBDirectoryEdit_"), field);
+        form()->addRow(label, edit);
         return edit;
     }
 
     // An edit with a button beside it on the same row.
     DbEdit *editWithButton(const QString &label, const QString &field, const QString &hint, QWidget *button)
     {
-        auto *row = new QWidget(m_page);
+        auto *row = new QWidget(page());
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         DbEdit *edit = makeEdit(field, hint);
         layout->addWidget(edit, 1);
         button->setParent(row);
         layout->addWidget(button);
-        m_form->addRow(label, row);
+        form()->addRow(label, row);
         return edit;
     }
 
@@ -130,37 +108,6 @@ public:
         edit->setValidator(new UpperCaseValidator(edit));
         return edit;
     }
-
-    QFormLayout *form() const { return m_form; }
-
-private:
-    DbEdit *makeEdit(const QString &field, const QString &hint)
-    {
-        return bound(new DbEdit(m_page), QStringLiteral("RzDBEdit_"), field, hint);
-    }
-
-    // Names a new control after its field, binds it, gives it its hint and remembers it.
-    template <typename Control>
-    Control *bound(Control *control, const QString &namePrefix, const QString &field, const QString &hint = {})
-    {
-        control->setObjectName(namePrefix + field);
-        control->bind(m_source, field);
-        if (!hint.isEmpty())
-            setHint(control, hint);
-        remember(field, control);
-        return control;
-    }
-
-    void remember(const QString &field, QWidget *control)
-    {
-        m_fields.insert(QString::number(m_pageIndex) + u'/' + field, control);
-    }
-
-    QFormLayout *m_form;
-    QWidget *m_page;
-    DataSource *m_source;
-    int m_pageIndex;
-    QHash<QString, QWidget *> &m_fields;
 };
 
 } // namespace
@@ -227,7 +174,7 @@ QTabWidget *addSubPages(QWidget *sheet, QWidget **general, QWidget **extra)
 }
 
 // The rows every address page has after its name, contact person and e-mail.
-void addressRows(FieldRows &rows, const QString &addressLabel)
+void addressRows(AddressRows &rows, const QString &addressLabel)
 {
     rows.edit(addressLabel, QStringLiteral("Adres"), QStringLiteral("Eerste adresregel"));
     rows.postcodeAndPlace(QStringLiteral("Postcode/plaats"), QStringLiteral("Postcode"), QStringLiteral("Plaats"));
@@ -238,7 +185,7 @@ void addressRows(FieldRows &rows, const QString &addressLabel)
     rows.edit(QStringLiteral("Relatienr"), QStringLiteral("Relnr"), QStringLiteral("Vul hier het relatienummer in"));
 }
 
-DbLookupCombo *countryRow(FieldRows &rows, Table &codes)
+DbLookupCombo *countryRow(AddressRows &rows, Table &codes)
 {
     DbLookupCombo *combo = rows.combo(QStringLiteral("Land"), QStringLiteral("Landcode"), QStringLiteral("Selecteer een landcode"));
     combo->setLookup(&codes, QStringLiteral("Landcode"), QStringLiteral("Landcode"));
@@ -246,25 +193,25 @@ DbLookupCombo *countryRow(FieldRows &rows, Table &codes)
     return combo;
 }
 
-DbEdit *searchCodeRow(FieldRows &rows)
+DbEdit *searchCodeRow(AddressRows &rows)
 {
     return rows.edit(QStringLiteral("Zoekcode"), QStringLiteral("Zoekcode"), QStringLiteral("Vul hier de zoekcode in"));
 }
 
-void visitingAddressRows(FieldRows &rows)
+void visitingAddressRows(AddressRows &rows)
 {
     rows.edit(QStringLiteral("Bezoekadres"), QStringLiteral("pAdres"), QStringLiteral("Eventueel post of bezoekadres"));
     rows.postcodeAndPlace(QStringLiteral("Postcode/plaats"), QStringLiteral("pPostcode"), QStringLiteral("pPlaats"));
 }
 
-void websiteAndRemarkRows(FieldRows &rows)
+void websiteAndRemarkRows(AddressRows &rows)
 {
     rows.edit(QStringLiteral("Website"), QStringLiteral("WebSite"),
               QStringLiteral("Vul hier het adres van de website of homepage in"));
     rows.memo(QStringLiteral("Opmerking"), QStringLiteral("Opmerkingen"), QStringLiteral("Eventuele opmerkingen"));
 }
 
-void ibanRows(FieldRows &rows)
+void ibanRows(AddressRows &rows)
 {
     rows.edit(QStringLiteral("IBAN nummer"), QStringLiteral("Banknr"), ibanHint);
     rows.edit(QStringLiteral("IBAN nummer"), QStringLiteral("Gironr"), ibanHint);
@@ -279,7 +226,7 @@ void TForm_AdresInv::buildCustomerPage()
     QWidget *extra = nullptr;
     m_subPages[page] = addSubPages(addPage(page), &general, &extra);
 
-    FieldRows rows(general, m_sources[page], page, m_fields);
+    AddressRows rows(general, m_sources[page], page, m_fields);
     rows.edit(QStringLiteral("Naam"), QStringLiteral("Naam"), QStringLiteral("Vul hier de (achter)naam in"));
     rows.edit(QStringLiteral("Contactpersoon"), QStringLiteral("Contactpersoon"),
               QStringLiteral("Vul hier de naam van de contactpersoon in"));
@@ -290,12 +237,12 @@ void TForm_AdresInv::buildCustomerPage()
     BtnPaste->setObjectName(QStringLiteral("BtnPaste"));
     BtnPaste->setText(QStringLiteral("Plakken"));
     BtnPaste->setFocusPolicy(Qt::NoFocus);
-    setHint(BtnPaste, QStringLiteral("Adres van het klembord overnemen"));
+    FieldRows::setHint(BtnPaste, QStringLiteral("Adres van het klembord overnemen"));
     connect(BtnPaste, &QToolButton::clicked, this, &TForm_AdresInv::BtnPasteClick);
     rows.editWithButton(QStringLiteral("Zoekcode"), QStringLiteral("Zoekcode"), QStringLiteral("Vul hier de zoekcode in"),
                         BtnPaste);
 
-    FieldRows more(extra, m_sources[page], page, m_fields);
+    AddressRows more(extra, m_sources[page], page, m_fields);
     visitingAddressRows(more);
     websiteAndRemarkRows(more);
     more.upperCase(QStringLiteral("Kenmerk"), QStringLiteral("Kenmerk"));
@@ -310,14 +257,14 @@ void TForm_AdresInv::buildEmployeePage()
     QWidget *extra = nullptr;
     m_subPages[page] = addSubPages(addPage(page), &general, &extra);
 
-    FieldRows rows(general, m_sources[page], page, m_fields);
+    AddressRows rows(general, m_sources[page], page, m_fields);
     rows.edit(QStringLiteral("Naam"), QStringLiteral("Naam"), QStringLiteral("Vul hier de (achter)naam in"));
     rows.edit(QStringLiteral("E-Mail"), QStringLiteral("eMail"), QStringLiteral("Vul hier het e-mail adres in"));
     addressRows(rows, QStringLiteral("Adres"));
     countryRow(rows, m_countryCodes[page]);
     searchCodeRow(rows);
 
-    FieldRows more(extra, m_sources[page], page, m_fields);
+    AddressRows more(extra, m_sources[page], page, m_fields);
     more.date(QStringLiteral("Geboortedatum"), QStringLiteral("GeboorteDatum"), QStringLiteral("Geboorte datum werknemer"), 1930);
     more.edit(QStringLiteral("Sofinummer"), QStringLiteral("Sofinummer"), QStringLiteral("Sofinummer werknemer"));
     websiteAndRemarkRows(more);
@@ -337,7 +284,7 @@ void TForm_AdresInv::buildSupplierPage(int page)
     QWidget *extra = nullptr;
     m_subPages[page] = addSubPages(addPage(page), &general, &extra);
 
-    FieldRows rows(general, m_sources[page], page, m_fields);
+    AddressRows rows(general, m_sources[page], page, m_fields);
     rows.edit(QStringLiteral("Naam"), QStringLiteral("Naam"), QStringLiteral("Vul hier de naam in"));
     rows.edit(QStringLiteral("Contactpersoon"), QStringLiteral("Contactpersoon"),
               QStringLiteral("Vul hier de naam van de contactpersoon in"));
@@ -349,7 +296,7 @@ void TForm_AdresInv::buildSupplierPage(int page)
     DbLookupCombo *group = rows.combo(QStringLiteral("Groep"), QStringLiteral("RelatieType"), QStringLiteral("Selecteer een groep"));
     group->setLookup(&m_adres.wwTable_LevGrp, QStringLiteral("RelatieType"), QStringLiteral("Omschrijving"));
 
-    FieldRows more(extra, m_sources[page], page, m_fields);
+    AddressRows more(extra, m_sources[page], page, m_fields);
     visitingAddressRows(more);
     websiteAndRemarkRows(more);
     more.edit(QStringLiteral("BTW-nummer"), QStringLiteral("BTWnr"));
@@ -375,7 +322,7 @@ void TForm_AdresInv::buildGroupPage()
 
 QWidget *TForm_AdresInv::fieldControl(int page, const QString &field) const
 {
-    return m_fields.value(QString::number(page) + u'/' + field);
+    return m_fields.value(FieldRows::fieldKey(page, field));
 }
 
 void TForm_AdresInv::showEvent(QShowEvent *event)

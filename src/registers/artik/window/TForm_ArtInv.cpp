@@ -12,6 +12,7 @@
 #include "frame/data/DbNavigator.h"
 #include "frame/data/DbNumberEdit.h"
 #include "frame/data/FieldLink.h"
+#include "frame/data/FieldRows.h"
 #include "frame/data/TableActions.h"
 #include "registers/artik/TDm_Artik.h"
 #include "settings/TDm_System.h"
@@ -33,64 +34,26 @@ const QString amountFormat = QStringLiteral("0.00;-0.00;#.##");
 const QString quantityFormat = QStringLiteral("0.000;-0.000;#.###");
 const QString percentageFormat = QStringLiteral("#.##;-#.##;#.##");
 
-// A hint "short|long" shows the short part as tooltip and the long part in the status bar.
-void setHint(QWidget *widget, const QString &hint)
-{
-    const qsizetype bar = hint.indexOf(u'|');
-    widget->setToolTip(bar < 0 ? hint : hint.left(bar));
-    widget->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
-}
-
-QString fieldKey(int page, const QString &field)
-{
-    return QString::number(page) + u'/' + field;
-}
-
-// Adds labelled controls bound to one data source to a form, in tab order.
-class FieldRows {
+// The article dialog's rows: numbers with a unit, lookups into other tables, pick lists and the
+// long date.
+class ArticleRows : public FieldRows {
 public:
-    FieldRows(QFormLayout *form, QWidget *page, DataSource *source, int pageIndex, QHash<QString, QWidget *> &fields)
-        : m_form(form), m_page(page), m_source(source), m_pageIndex(pageIndex), m_fields(fields)
-    {
-    }
-
-    DbEdit *edit(const QString &label, const QString &field, const QString &hint = {})
-    {
-        auto *edit = bound(new DbEdit(m_page), QStringLiteral("RzDBEdit_"), field, hint);
-        m_form->addRow(label, edit);
-        return edit;
-    }
-
-    DbMemo *memo(const QString &label, const QString &field, const QString &hint)
-    {
-        auto *memo = bound(new DbMemo(m_page), QStringLiteral("RzDBMemo_"), field, hint);
-        memo->setTabChangesFocus(true);
-        memo->setMaximumHeight(memo->fontMetrics().lineSpacing() * 4);
-        m_form->addRow(label, memo);
-        return memo;
-    }
-
-    DbNumberEdit *number(const QString &label, const QString &field, const QString &format, const QString &hint = {})
-    {
-        DbNumberEdit *edit = numberEdit(field, format, hint);
-        m_form->addRow(label, edit);
-        return edit;
-    }
+    using FieldRows::FieldRows;
 
     // A number with a unit ("%") behind it.
     DbNumberEdit *numberWithUnit(const QString &label, const QString &field, const QString &format, const QString &unit,
                                  const QString &hint)
     {
-        auto *row = new QWidget(m_page);
+        auto *row = new QWidget(page());
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
-        DbNumberEdit *edit = numberEdit(field, format, hint);
+        DbNumberEdit *edit = makeNumberEdit(field, format, hint);
         edit->setParent(row);
         edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 14);
         layout->addWidget(edit);
         layout->addWidget(new QLabel(unit, row));
         layout->addStretch(1);
-        m_form->addRow(label, row);
+        form()->addRow(label, row);
         return edit;
     }
 
@@ -99,13 +62,13 @@ public:
     DbLookupCombo *combo(const QString &label, const QString &name, const QString &field, const QString &hint,
                          Table *list, const QString &keyField, const QString &displayField)
     {
-        auto *combo = new DbLookupCombo(m_page);
+        auto *combo = new DbLookupCombo(page());
         combo->setObjectName(QStringLiteral("RzDBLookupCombo_") + name);
-        combo->bind(m_source, field);
+        combo->bind(source(), field);
         combo->setLookup(list, keyField, displayField);
         setHint(combo, hint);
         remember(name, combo);
-        m_form->addRow(label, combo);
+        form()->addRow(label, combo);
         return combo;
     }
 
@@ -120,54 +83,26 @@ public:
 
     DbLookupDialog *lookupDialog(const QString &label, const QString &field, const QString &hint)
     {
-        auto *lookup = bound(new DbLookupDialog(m_page), QStringLiteral("wwDBLookupDlg_"), field, hint);
-        m_form->addRow(label, lookup);
+        auto *lookup = bound(new DbLookupDialog(page()), QStringLiteral("wwDBLookupDlg_"), field, hint);
+        form()->addRow(label, lookup);
         return lookup;
     }
 
     // The field shown as a long date ("13 december 2026"), not typed in.
     QLineEdit *longDate(const QString &label, const QString &field)
     {
-        auto *text = new QLineEdit(m_page);
+        auto *text = new QLineEdit(page());
         text->setObjectName(QStringLiteral("RzDBDateTimeEdit_") + field);
         text->setReadOnly(true);
         text->setFocusPolicy(Qt::NoFocus);
         auto *link = new FieldLink(text);
         QObject::connect(link, &FieldLink::refresh, text,
                          [text, link] { text->setText(Formats::formatLongDate(link->value().toDate())); });
-        link->bind(m_source, field);
+        link->bind(source(), field);
         remember(field, text);
-        m_form->addRow(label, text);
+        form()->addRow(label, text);
         return text;
     }
-
-    void remember(const QString &field, QWidget *control) { m_fields.insert(fieldKey(m_pageIndex, field), control); }
-
-private:
-    DbNumberEdit *numberEdit(const QString &field, const QString &format, const QString &hint)
-    {
-        auto *edit = bound(new DbNumberEdit(m_page), QStringLiteral("RzDBNumericEdit_"), field, hint);
-        edit->setDisplayFormat(format);
-        return edit;
-    }
-
-    // Names a new control after its field, binds it, gives it its hint and remembers it.
-    template <typename Control>
-    Control *bound(Control *control, const QString &namePrefix, const QString &field, const QString &hint)
-    {
-        control->setObjectName(namePrefix + field);
-        control->bind(m_source, field);
-        if (!hint.isEmpty())
-            setHint(control, hint);
-        remember(field, control);
-        return control;
-    }
-
-    QFormLayout *m_form;
-    QWidget *m_page;
-    DataSource *m_source;
-    int m_pageIndex;
-    QHash<QString, QWidget *> &m_fields;
 };
 
 } // namespace
@@ -240,9 +175,10 @@ void TForm_ArtInv::buildArticlePage()
     columns->addLayout(right, 2);
     TDm_System &system = m_artik.system();
 
-    FieldRows rows(left, sheet, m_sources[Materialen], Materialen, m_fields);
+    ArticleRows rows(left, sheet, m_sources[Materialen], Materialen, m_fields);
     rows.edit(QStringLiteral("Artikelnummer"), QStringLiteral("Artikelnr"), QStringLiteral("Vul hier het artikelnummer in"));
-    rows.memo(QStringLiteral("Omschrijving"), QStringLiteral("OmschrijvingLang"), QStringLiteral("Vul hier de omschrijving in"));
+    rows.memo(QStringLiteral("Omschrijving"), QStringLiteral("OmschrijvingLang"), QStringLiteral("Vul hier de omschrijving in"),
+              4);
     rows.combo(QStringLiteral("Eenheid"), QStringLiteral("Eh"), QStringLiteral("Eenheid"),
                QStringLiteral("Kies hier de verkoopeenheid"), &system.wwTable_Eh, QStringLiteral("EenheidId"),
                QStringLiteral("EhAfkorting"));
@@ -251,7 +187,7 @@ void TForm_ArtInv::buildArticlePage()
     CheckBox_AutoVerkoop = new DbCheckBox(QStringLiteral("Verkoopprijs automatisch"), sheet);
     CheckBox_AutoVerkoop->setObjectName(QStringLiteral("RzDBCheckBox_AutoVerkoop"));
     CheckBox_AutoVerkoop->bind(m_settingsSource, QStringLiteral("AutoVerkoop"));
-    setHint(CheckBox_AutoVerkoop, QStringLiteral("Automatisch verkoopprijs berekenen"));
+    FieldRows::setHint(CheckBox_AutoVerkoop, QStringLiteral("Automatisch verkoopprijs berekenen"));
     rows.remember(QStringLiteral("AutoVerkoop"), CheckBox_AutoVerkoop);
     left->addRow(QString(), CheckBox_AutoVerkoop);
 
@@ -279,7 +215,7 @@ void TForm_ArtInv::buildArticlePage()
                                            {QStringLiteral("AdresId"), 10, QStringLiteral("AdresId")}});
     wwDBLookupDlg_Leverancier->setSearchField(QStringLiteral("Zoekcode"));
 
-    FieldRows stock(right, sheet, m_sources[Materialen], Materialen, m_fields);
+    ArticleRows stock(right, sheet, m_sources[Materialen], Materialen, m_fields);
     stock.number(QStringLiteral("Minimum"), QStringLiteral("MinVoorraad"), quantityFormat,
                  QStringLiteral("Vul hier de minimumvoorraad in"));
     stock.number(QStringLiteral("Voorraad"), QStringLiteral("Voorraad"), quantityFormat, QStringLiteral("Vul hier de voorraad in"));
@@ -299,7 +235,7 @@ void TForm_ArtInv::buildGroupPage()
 {
     QWidget *sheet = addPage(Materiaalgroepen);
     auto *form = new QFormLayout(sheet);
-    FieldRows rows(form, sheet, m_sources[Materiaalgroepen], Materiaalgroepen, m_fields);
+    ArticleRows rows(form, sheet, m_sources[Materiaalgroepen], Materiaalgroepen, m_fields);
     rows.edit(QStringLiteral("Materiaalgroep"), QStringLiteral("Artikelgroep"),
               QStringLiteral("Naam materiaalgroep|Vul hier de naam van de materiaalgroep in"));
     rows.numberWithUnit(QStringLiteral("Winstopslag"), QStringLiteral("WinstPercentage"), percentageFormat,
@@ -326,13 +262,13 @@ DbGrid *TForm_ArtInv::addPickListGrid(QWidget *sheet, Table &table, const QStrin
     grid->setColumns({{field, width, field}});
     grid->installEventFilter(this);
     sheet->layout()->addWidget(grid);
-    m_fields.insert(fieldKey(Tabellen, field), grid);
+    m_fields.insert(FieldRows::fieldKey(Tabellen, field), grid);
     return grid;
 }
 
 QWidget *TForm_ArtInv::fieldControl(int page, const QString &field) const
 {
-    return m_fields.value(fieldKey(page, field));
+    return m_fields.value(FieldRows::fieldKey(page, field));
 }
 
 // The page is chosen before the window is laid out, so the dialog takes that page's size.

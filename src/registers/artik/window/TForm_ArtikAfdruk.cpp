@@ -11,16 +11,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-void setHint(QWidget *widget, const QString &hint)
-{
-    widget->setToolTip(hint);
-    widget->setStatusTip(hint);
-}
-
-} // namespace
-
 TForm_ArtikAfdruk::TForm_ArtikAfdruk(TDm_Artik &artik, const QString &firm, int page, QWidget *parent)
     : TAfdrukForm(parent), m_artik(artik), m_firm(firm), m_page(page == Groepen ? Groepen : Artikelen)
 {
@@ -37,23 +27,16 @@ void TForm_ArtikAfdruk::buildArticleOptions()
     auto *sheet = new QWidget(PageControl);
     sheet->setObjectName(QStringLiteral("TabSheet_Artikelen"));
     PageControl->addTab(sheet, QStringLiteral("Materialen"));
-    RadioButton_Huidig = new QRadioButton(QStringLiteral("Huidige groep"), sheet);
-    RadioButton_Huidig->setObjectName(QStringLiteral("RadioButton_Huidig"));
-    RadioButton_Huidig->setChecked(true);
-    setHint(RadioButton_Huidig, QStringLiteral("Drukt de materialen van de huidige groep af"));
-    RadioButton_Alle = new QRadioButton(QStringLiteral("Alle groepen"), sheet);
-    RadioButton_Alle->setObjectName(QStringLiteral("RadioButton_Alle"));
-    setHint(RadioButton_Alle, QStringLiteral("Drukt de materialen van alle groepen af"));
-    CheckBox_NieuwePagina = new QCheckBox(QStringLiteral("Nieuwe pagina"), sheet);
-    CheckBox_NieuwePagina->setObjectName(QStringLiteral("CheckBox_NieuwePagina"));
-    CheckBox_NieuwePagina->setChecked(true);
-    setHint(CheckBox_NieuwePagina, QStringLiteral("Iedere groep op een nieuwe pagina beginnen"));
-    CheckBox_Prijslijst = new QCheckBox(QStringLiteral("Prijslijst"), sheet);
-    CheckBox_Prijslijst->setObjectName(QStringLiteral("CheckBox_Prijslijst"));
-    setHint(CheckBox_Prijslijst, QStringLiteral("Een prijslijst afdrukken"));
-    CheckBox_InclBtw = new QCheckBox(QStringLiteral("Incl. BTW"), sheet);
-    CheckBox_InclBtw->setObjectName(QStringLiteral("CheckBox_InclBtw"));
-    setHint(CheckBox_InclBtw, QStringLiteral("Prijzen inclusief BTW afdrukken"));
+    RadioButton_Huidig = addChoice<QRadioButton>(sheet, "RadioButton_Huidig", QStringLiteral("Huidige groep"),
+                                                 QStringLiteral("Drukt de materialen van de huidige groep af"), true);
+    RadioButton_Alle = addChoice<QRadioButton>(sheet, "RadioButton_Alle", QStringLiteral("Alle groepen"),
+                                               QStringLiteral("Drukt de materialen van alle groepen af"));
+    CheckBox_NieuwePagina = addChoice<QCheckBox>(sheet, "CheckBox_NieuwePagina", QStringLiteral("Nieuwe pagina"),
+                                                 QStringLiteral("Iedere groep op een nieuwe pagina beginnen"), true);
+    CheckBox_Prijslijst = addChoice<QCheckBox>(sheet, "CheckBox_Prijslijst", QStringLiteral("Prijslijst"),
+                                               QStringLiteral("Een prijslijst afdrukken"));
+    CheckBox_InclBtw = addChoice<QCheckBox>(sheet, "CheckBox_InclBtw", QStringLiteral("Incl. BTW"),
+                                            QStringLiteral("Prijzen inclusief BTW afdrukken"));
 
     auto *layout = new QVBoxLayout(sheet);
     for (QWidget *option : std::initializer_list<QWidget *>{RadioButton_Huidig, RadioButton_Alle, CheckBox_NieuwePagina,

@@ -84,22 +84,6 @@ QList<GridColumn> copyColumns()
     };
 }
 
-QAction *makeAction(QObject *owner, const char *name, const char *caption, const char *hint)
-{
-    auto *action = new QAction(QString::fromUtf8(caption), owner);
-    action->setObjectName(QLatin1String(name));
-    action->setToolTip(QString::fromUtf8(hint));
-    action->setStatusTip(QString::fromUtf8(hint));
-    return action;
-}
-
-QAction *separator(QObject *owner)
-{
-    auto *action = new QAction(owner);
-    action->setSeparator(true);
-    return action;
-}
-
 // Draws each group of the tree with the picture of a group with or without articles.
 class GroupIconDelegate final : public QStyledItemDelegate {
 public:
@@ -247,29 +231,10 @@ void TForm_Artikel::buildActions()
     connect(Action_Tabellen, &QAction::triggered, this, [this] { openInputDialog(TForm_ArtInv::Tabellen, false); });
 
     // Toolbar: print, search, copy, the navigator, close; no customer folder here.
-    BtnPrint->setToolTip(Action_Print->statusTip());
-    BtnPrint->setStatusTip(Action_Print->statusTip());
-    BtnKopieer = new QToolButton(toolBar());
-    BtnKopieer->setObjectName(QStringLiteral("BtnKopieer"));
-    BtnKopieer->setDefaultAction(Action_Kopieer);
-    BtnKopieer->setFocusPolicy(Qt::NoFocus);
-    BtnKopieer->setAutoRaise(true);
-    for (QAction *action : toolBar()->actions()) {
-        if (toolBar()->widgetForAction(action) == BtnOpen) {
-            toolBar()->insertWidget(action, BtnKopieer);
-            action->setVisible(false);
-            break;
-        }
-    }
-
-    using Button = DbNavigator::Button;
-    QList<Button> buttons = DbNavigator::allButtons();
-    for (const Button hidden : {Button::RecordView, Button::Locate, Button::Search})
-        buttons.removeAll(hidden);
-    wwDBNavigator->setVisibleButtons(buttons);
-    wwDBNavigator->setButtonAction(Button::Insert, Action_Invoeren);
-    wwDBNavigator->setButtonAction(Button::Delete, Action_Wissen);
-    wwDBNavigator->setButtonAction(Button::Edit, Action_Wijzigen);
+    describePrintButton(Action_Print);
+    BtnKopieer = actionButton("BtnKopieer", Action_Kopieer);
+    insertBeforeFolderButton({BtnKopieer}, true);
+    setNavigatorActions(Action_Invoeren, Action_Wissen, Action_Wijzigen);
 }
 
 void TForm_Artikel::buildMenus()

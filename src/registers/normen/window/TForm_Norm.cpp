@@ -57,22 +57,6 @@ QList<GridColumn> normColumns()
     return columns;
 }
 
-QAction *makeAction(QObject *owner, const char *name, const char *caption, const char *hint = "")
-{
-    auto *action = new QAction(QString::fromUtf8(caption), owner);
-    action->setObjectName(QLatin1String(name));
-    action->setToolTip(QString::fromUtf8(*hint ? hint : caption));
-    action->setStatusTip(QString::fromUtf8(hint));
-    return action;
-}
-
-QAction *separator(QObject *owner)
-{
-    auto *action = new QAction(owner);
-    action->setSeparator(true);
-    return action;
-}
-
 } // namespace
 
 TForm_Norm::TForm_Norm(TDm_DBFuncties &databaseFunctions, TDm_System &system, QWidget *parent)
@@ -167,8 +151,7 @@ void TForm_Norm::buildActions()
 // Print, search, the group number toggle, copy, the location chooser, the navigator, close.
 void TForm_Norm::buildToolBar()
 {
-    BtnPrint->setToolTip(Action_Print->statusTip());
-    BtnPrint->setStatusTip(Action_Print->statusTip());
+    describePrintButton(Action_Print);
 
     BtnWisselen = new QToolButton(toolBar());
     BtnWisselen->setObjectName(QStringLiteral("BtnWisselen"));
@@ -178,12 +161,8 @@ void TForm_Norm::buildToolBar()
     BtnWisselen->setAutoRaise(true);
     connect(BtnWisselen, &QToolButton::toggled, this, [this] { BtnWisselenClick(); });
 
-    BtnKopieer = new QToolButton(toolBar());
-    BtnKopieer->setObjectName(QStringLiteral("BtnKopieer"));
     Action_Kopieer->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-    BtnKopieer->setDefaultAction(Action_Kopieer);
-    BtnKopieer->setFocusPolicy(Qt::NoFocus);
-    BtnKopieer->setAutoRaise(true);
+    BtnKopieer = actionButton("BtnKopieer", Action_Kopieer);
 
     ComboBox_Locatie = new QComboBox(toolBar());
     ComboBox_Locatie->setObjectName(QStringLiteral("ComboBox_Locatie"));
@@ -201,25 +180,10 @@ void TForm_Norm::buildToolBar()
         connect(&normen().wwTable_Locatie, &Table::viewChanged, this, &TForm_Norm::locationChanged);
     }
 
-    for (QAction *action : toolBar()->actions()) {
-        if (toolBar()->widgetForAction(action) == BtnOpen) {
-            for (QWidget *widget : {static_cast<QWidget *>(BtnWisselen), static_cast<QWidget *>(BtnKopieer),
-                                    static_cast<QWidget *>(ComboBox_Locatie)})
-                toolBar()->insertWidget(action, widget);
-            action->setVisible(false);  // no customer folder here
-            break;
-        }
-    }
+    insertBeforeFolderButton({BtnWisselen, BtnKopieer, ComboBox_Locatie}, true);  // no customer folder here
     BtnWisselenClick();
 
-    using Button = DbNavigator::Button;
-    QList<Button> buttons = DbNavigator::allButtons();
-    for (const Button hidden : {Button::RecordView, Button::Locate, Button::Search})
-        buttons.removeAll(hidden);
-    wwDBNavigator->setVisibleButtons(buttons);
-    wwDBNavigator->setButtonAction(Button::Insert, Action_Invoer);
-    wwDBNavigator->setButtonAction(Button::Delete, Action_Wissen);
-    wwDBNavigator->setButtonAction(Button::Edit, Action_Wijzig);
+    setNavigatorActions(Action_Invoer, Action_Wissen, Action_Wijzig);
 }
 
 void TForm_Norm::buildMenus()

@@ -25,12 +25,6 @@ const QStringList printedFields = {
     QStringLiteral("Norm_4"),     QStringLiteral("Norm_5"),
 };
 
-void setHint(QWidget *widget, const QString &hint)
-{
-    widget->setToolTip(hint);
-    widget->setStatusTip(hint);
-}
-
 } // namespace
 
 TForm_NormAfdruk::TForm_NormAfdruk(TDm_Normen &normen, const QString &firm, int page, const DbGrid *normGrid,
@@ -56,20 +50,15 @@ void TForm_NormAfdruk::buildNormChoices()
     PageControl->addTab(sheet, NormPage::caption(NormPage::Normen));
     auto *layout = new QVBoxLayout(sheet);
 
-    RadioButton_HuidigeGroep = new QRadioButton(QStringLiteral("Huidige groep"), sheet);
-    RadioButton_HuidigeGroep->setObjectName(QStringLiteral("RadioButton_HuidigeGroep"));
-    setHint(RadioButton_HuidigeGroep, QStringLiteral("Drukt alle werkomschrijvingen van de huidge groep af"));
-    RadioButton_HuidigeGroep->setChecked(true);
-    RadioButton_AlleGroepen = new QRadioButton(QStringLiteral("Alle groepen"), sheet);
-    RadioButton_AlleGroepen->setObjectName(QStringLiteral("RadioButton_AlleGroepen"));
-    setHint(RadioButton_AlleGroepen, QStringLiteral("Drukt alle werkomschrijvingen van alle groepen af."));
-    CheckBox_NieuwePagina = new QCheckBox(QStringLiteral("Nieuwe pagina"), sheet);
-    CheckBox_NieuwePagina->setObjectName(QStringLiteral("CheckBox_NieuwePagina"));
-    setHint(CheckBox_NieuwePagina, QStringLiteral("Iedere groep op nieuwe pagina beginnen."));
-    CheckBox_NieuwePagina->setChecked(true);
-    CheckBox_Details = new QCheckBox(QStringLiteral("Details"), sheet);
-    CheckBox_Details->setObjectName(QStringLiteral("CheckBox_Details"));
-    setHint(CheckBox_Details, QStringLiteral("Materiaal specificatie afdrukken"));
+    RadioButton_HuidigeGroep =
+        addChoice<QRadioButton>(sheet, "RadioButton_HuidigeGroep", QStringLiteral("Huidige groep"),
+                                QStringLiteral("Drukt alle werkomschrijvingen van de huidge groep af"), true);
+    RadioButton_AlleGroepen = addChoice<QRadioButton>(sheet, "RadioButton_AlleGroepen", QStringLiteral("Alle groepen"),
+                                                      QStringLiteral("Drukt alle werkomschrijvingen van alle groepen af."));
+    CheckBox_NieuwePagina = addChoice<QCheckBox>(sheet, "CheckBox_NieuwePagina", QStringLiteral("Nieuwe pagina"),
+                                                 QStringLiteral("Iedere groep op nieuwe pagina beginnen."), true);
+    CheckBox_Details = addChoice<QCheckBox>(sheet, "CheckBox_Details", QStringLiteral("Details"),
+                                            QStringLiteral("Materiaal specificatie afdrukken"));
     for (QWidget *choice : {static_cast<QWidget *>(RadioButton_HuidigeGroep), static_cast<QWidget *>(RadioButton_AlleGroepen),
                             static_cast<QWidget *>(CheckBox_NieuwePagina), static_cast<QWidget *>(CheckBox_Details)})
         layout->addWidget(choice);

@@ -1,0 +1,32 @@
+#include "cli/RegisterAccess.h"
+
+#include "database/TDm_DBFuncties.h"
+#include "documents/report/PageOutput.h"
+
+#include <QTextStream>
+
+std::unique_ptr<TDm_System> openCommandSettings(CommandContext &context)
+{
+    TDm_System::Options options;
+    options.settingsDataFile.clear();
+    return std::make_unique<TDm_System>(context.dbf, options);
+}
+
+void reportFilesNotOpened(CommandContext &context, const QString &files)
+{
+    context.err << QStringLiteral("De %1 van administratie %2 kunnen niet geopend worden.\n")
+                       .arg(files)
+                       .arg(context.dbf.adminCode());
+}
+
+int writePdfDocument(CommandContext &context, const report::PageModel &model, const QString &path, const QString &what,
+                     const QString &contents)
+{
+    if (!report::PageOutput::writePdf(model, path)) {
+        context.err << QStringLiteral("Het bestand %1 kan niet worden geschreven.\n").arg(path);
+        return 1;
+    }
+    const QString counted = contents.isEmpty() ? QString() : contents + QStringLiteral(", ");
+    context.out << QStringLiteral("%1: %2%3 pagina's in %4\n").arg(what, counted).arg(model.pageCount()).arg(path);
+    return 0;
+}
