@@ -100,7 +100,10 @@ void DbGrid::applyColumns(const QList<GridColumn> &columns)
     for (int logical = 0; logical < columns.size(); ++logical) {
         if (header->visualIndex(logical) != logical)
             header->moveSection(header->visualIndex(logical), logical);
-        setColumnWidth(logical, pixelWidth(columns[logical].width));
+        // A column of width 0 is kept (title, layout) but not shown.
+        setColumnHidden(logical, columns[logical].width <= 0);
+        if (columns[logical].width > 0)
+            setColumnWidth(logical, pixelWidth(columns[logical].width, characterUnit(logical)));
     }
     QList<Qt::Alignment> alignments;
     for (int logical = 0; logical < columns.size(); ++logical) {
@@ -124,7 +127,7 @@ QList<GridColumn> DbGrid::columns() const
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
         GridColumn column = m_model->columns().value(logical);
-        column.width = characterWidth(columnWidth(logical));
+        column.width = isColumnHidden(logical) ? 0 : characterWidth(columnWidth(logical), characterUnit(logical));
         result << column;
     }
     return result;
@@ -155,12 +158,32 @@ int DbGrid::columnForField(const QString &field) const
 
 int DbGrid::pixelWidth(int characters) const
 {
-    return std::max(1, characters) * fontMetrics().averageCharWidth() + cellPadding;
+    return pixelWidth(characters, fontMetrics().averageCharWidth());
 }
 
 int DbGrid::characterWidth(int pixels) const
 {
-    const int average = std::max(1, fontMetrics().averageCharWidth());
+    return characterWidth(pixels, fontMetrics().averageCharWidth());
+}
+
+// Dates are mostly digits: their columns count in digit widths, so ten characters hold a date.
+int DbGrid::characterUnit(int logical) const
+{
+    const Table *t = table();
+    const int field = m_model ? m_model->fieldIndex(logical) : -1;
+    if (t && field >= 0 && t->fieldDef(field).type == FieldType::Date)
+        return std::max(fontMetrics().averageCharWidth(), fontMetrics().horizontalAdvance(QLatin1Char('0')));
+    return fontMetrics().averageCharWidth();
+}
+
+int DbGrid::pixelWidth(int characters, int unit) const
+{
+    return std::max(1, characters) * std::max(1, unit) + cellPadding;
+}
+
+int DbGrid::characterWidth(int pixels, int unit) const
+{
+    const int average = std::max(1, unit);
     return std::max(1, int(std::lround(double(pixels - cellPadding) / average)));
 }
 

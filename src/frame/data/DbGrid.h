@@ -75,6 +75,9 @@ public:
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 private:
+    int characterUnit(int logical) const;
+    int pixelWidth(int characters, int unit) const;
+    int characterWidth(int pixels, int unit) const;
     int footerHeight() const;
     void applyColumns(const QList<GridColumn> &columns);
     void syncFromTable();

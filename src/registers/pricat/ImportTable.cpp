@@ -34,8 +34,15 @@ QString ImportTable::defaultValue(Field field) { return QString::fromLatin1(fiel
 
 ImportTable::Field ImportTable::fieldForElement(QStringView elementName)
 {
+    // Sized once: the reader asks for every element of the file.
+    static const std::array<QLatin1StringView, FieldCount> elements = [] {
+        std::array<QLatin1StringView, FieldCount> names;
+        for (int i = 0; i < FieldCount; ++i)
+            names[i] = QLatin1StringView(fields[i].element);
+        return names;
+    }();
     for (int i = 0; i < FieldCount; ++i) {
-        if (elementName == QLatin1StringView(fields[i].element))
+        if (elementName == elements[i])
             return Field(i);
     }
     return FieldCount;
@@ -56,9 +63,10 @@ void ImportTable::appendRow(qint64 fileLine)
     m_rows.append(std::move(row));
 }
 
-void ImportTable::setField(Field field, const QString &text)
+void ImportTable::setField(Field field, QString text)
 {
-    m_rows.last().values[field] = text.left(fieldSize(field));
+    text.truncate(fieldSize(field));
+    m_rows.last().values[field] = std::move(text);
 }
 
 void ImportTable::appendToField(Field field, const QString &text)

@@ -41,7 +41,7 @@ public:
     // A new row with the defaults of every field.
     void appendRow(qint64 fileLine);
     // Sets a field of the last row, cut to its size.
-    void setField(Field field, const QString &text);
+    void setField(Field field, QString text);
     // Joins the text to the field of the last row with one blank.
     void appendToField(Field field, const QString &text);
 
@@ -54,3 +54,6 @@ public:
 private:
     QList<Row> m_rows;
 };
+
+// A row holds only implicitly shared texts and a number: the list may move rows as raw memory.
+Q_DECLARE_TYPEINFO(ImportTable::Row, Q_RELOCATABLE_TYPE);

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QSet>
 
+#include <optional>
+
 namespace {
 
 // Catalogue identifiers.
@@ -30,7 +32,8 @@ constexpr int progressEveryLines = 1000;
 // then stay in memory until the commit.
 constexpr int articleCacheKiB = 65536;
 
-QString key(const QString &text) { return text.toLower(); }
+// By value: a text read from the table is lowered in place.
+QString key(QString text) { return std::move(text).toLower(); }
 
 // The engine stores an empty text as no value.
 QVariant textValue(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
@@ -96,6 +99,7 @@ private:
     void loadArticles();
     qint64 groupFor(const QString &group);
     QVariant unitFor(const QString &abbreviation);
+    std::optional<QString> storedDate(const QString &text);
 
     Sqlite::Connection &m_connection;
     const PricatProcessor::Input &m_input;
@@ -113,6 +117,7 @@ private:
     };
     QHash<QString, Article> m_articleByNumber;
     QString m_importDate;
+    QHash<QString, std::optional<QString>> m_storedDates;  // date text of the file to stored text
 };
 
 void Writer::loadGroups()
@@ -136,6 +141,7 @@ void Writer::loadArticles()
     Sqlite::Statement articles = m_connection.prepare(
         QStringLiteral("SELECT AutoId, Artikelnr, EAN_Nummer FROM a.records WHERE IdLeverancier = ? ORDER BY AutoId DESC"));
     articles.bind(1, m_input.supplier);
+    m_articleByNumber.reserve(m_input.lines.rowCount());
     while (articles.step())
         m_articleByNumber.insert(key(articles.text(1)), Article{articles.int64(0), articles.text(2)});
     m_importDate = m_input.importDate.toString(Qt::ISODate);
@@ -158,6 +164,18 @@ qint64 Writer::groupFor(const QString &group)
     m_groupIds.insert(id);
     m_groupByName.insert(key(name), id);
     return id;
+}
+
+// The price date as the article stores it; nullopt when the text is no date. A catalogue
+// repeats a few date texts, so each is parsed once.
+std::optional<QString> Writer::storedDate(const QString &text)
+{
+    auto found = m_storedDates.constFind(text);
+    if (found == m_storedDates.cend()) {
+        const std::optional<QDate> date = PricatDate::parse(text);
+        found = m_storedDates.insert(text, date ? std::optional<QString>(date->toString(Qt::ISODate)) : std::nullopt);
+    }
+    return *found;
 }
 
 // A line without use unit gets no unit, rather than a unit without a name.
@@ -190,21 +208,21 @@ void Writer::write(const ImportTable::Row &line, PricatResult &result)
                      / factor(line[ImportTable::Prijsbasis]);
     const double sales = c * PricatNumber::value(line[ImportTable::Verkoopprijs]);
     const double purchase = c * PricatNumber::value(line[ImportTable::Inkoopprijs]);
-    std::optional<QDate> date = PricatDate::parse(line[ImportTable::Ingangsdatum]);
-    if (!date) {
-        date = m_input.importDate;
+    std::optional<QString> priceDate = storedDate(line[ImportTable::Ingangsdatum]);
+    if (!priceDate) {
+        priceDate = m_importDate;
         ++result.importDateUsed;
     }
-    const QString priceDate = date->toString(Qt::ISODate);
     const QString ean = PricatProcessor::storedEan(line[ImportTable::EAN]);
 
-    const auto existing = m_articleByNumber.find(key(number));
+    const QString numberKey = key(number);
+    const auto existing = m_articleByNumber.find(numberKey);
     if (existing != m_articleByNumber.end()) {
         if (existing->ean == ean) {
-            m_updatePrices.bindAll({purchase, sales, priceDate, m_importDate, existing->autoId});
+            m_updatePrices.bindAll({purchase, sales, *priceDate, m_importDate, existing->autoId});
             m_updatePrices.run();
         } else {
-            m_updateArticle.bindAll({purchase, sales, priceDate, textValue(ean), m_importDate, existing->autoId});
+            m_updateArticle.bindAll({purchase, sales, *priceDate, textValue(ean), m_importDate, existing->autoId});
             m_updateArticle.run();
             existing->ean = ean;
         }
@@ -216,9 +234,9 @@ void Writer::write(const ImportTable::Row &line, PricatResult &result)
     const qint64 groupId = groupFor(group);
     const QVariant unit = unitFor(line[ImportTable::Gebruikseenheid]);
     m_insertArticle.bindAll({textValue(number), unit, textValue(description.left(shortDescriptionSize)), textValue(description),
-                             purchase, sales, groupId, m_input.supplier, priceDate, textValue(ean), m_importDate});
+                             purchase, sales, groupId, m_input.supplier, *priceDate, textValue(ean), m_importDate});
     m_insertArticle.run();
-    m_articleByNumber.insert(key(number), Article{m_connection.lastInsertRowid(), ean});
+    m_articleByNumber.insert(numberKey, Article{m_connection.lastInsertRowid(), ean});
     ++result.added;
 }
 

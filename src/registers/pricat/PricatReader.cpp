@@ -5,11 +5,18 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int progressEveryTags = 4096;
 
 bool isOneOf(QStringView name, QLatin1StringView a, QLatin1StringView b) { return name == a || name == b; }
+
+bool hasLineBreak(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); });
+}
 
 } // namespace
 
@@ -180,8 +187,9 @@ void PricatReader::text(QStringView content)
     if (current.target == Target::None && !(m_linePending && m_openLines > 0))
         return;
     // The XML reader has already turned each CR LF into one LF; a line break reads as a blank.
-    QString value = content.trimmed().toString();
-    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))) {
+    const QStringView trimmed = content.trimmed();
+    QString value = trimmed.toString();
+    if (hasLineBreak(trimmed)) {
         value.replace(QLatin1Char('\r'), QLatin1Char(' '));
         value.replace(QLatin1Char('\n'), QLatin1Char(' '));
     }
@@ -200,5 +208,5 @@ void PricatReader::text(QStringView content)
     else if (current.field == ImportTable::Artikelnummer && value.isEmpty())
         m_table.setField(current.field, m_table.last()[ImportTable::EAN]);
     else
-        m_table.setField(current.field, value);
+        m_table.setField(current.field, std::move(value));
 }

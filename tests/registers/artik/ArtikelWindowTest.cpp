@@ -148,6 +148,8 @@ TEST_F(ArtikelWindowTest, OpensOnTheDemoRegisterWithItsGroupsColumnsActionsAndMe
                            "Min.Voor.", "Leverancier", "BTW", "Tijd", "EAN-Nummer", "Maat", "Soort", "Bloeitijd", "Kleur",
                            "Hoogte"}));
     EXPECT_EQ(form.wwDBGrid->columns().at(2).width, 50);
+    EXPECT_EQ(form.wwDBGrid->columns().at(5).width, 10);
+    EXPECT_GE(form.wwDBGrid->columnWidth(5), form.wwDBGrid->fontMetrics().horizontalAdvance("28/12/2026"));
     EXPECT_EQ(form.wwDBGrid->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(form.search().settings().field, "Artikelnr");
 

@@ -133,8 +133,13 @@ TEST_F(NormWindowTest, ShowsGroupsAndNormsWithColumnsMenusAndToolbar)
     EXPECT_EQ(titles, QStringList({"D", "Nr", "Omschrijving", "Eh", "Norm 1", "Materiaal", "Materieel", "Derden",
                                    "Gewijzigd", "Norm 2", "Norm 3", "Norm 4", "Norm 5"}));
     EXPECT_EQ(widths.mid(0, 9), QList<int>({5, 10, 50, 5, 10, 10, 10, 10, 10}));
-    for (int column = 9; column < 13; ++column)
-        EXPECT_EQ(form.wwDBGrid->defaultColumns().at(column).width, 0);  // as narrow as the grid allows
+    for (int column = 9; column < 13; ++column) {
+        EXPECT_EQ(form.wwDBGrid->defaultColumns().at(column).width, 0);
+        EXPECT_TRUE(form.wwDBGrid->isColumnHidden(column)) << column;    // kept for titles, not shown
+        EXPECT_EQ(form.wwDBGrid->columns().at(column).width, 0);
+    }
+    const int changed = form.wwDBGrid->columnForField(QStringLiteral("LaatstePrWijziging"));
+    EXPECT_GE(form.wwDBGrid->columnWidth(changed), form.wwDBGrid->fontMetrics().horizontalAdvance("28/12/2026"));
 
     EXPECT_EQ(menuTexts(form.Menu_Bestand),
               QStringList({"Invoeren", "Wijzigen", "Wissen", "Afdrukken", "-", "Locaties", "-", "Sluiten"}));
@@ -430,6 +435,14 @@ TEST_F(NormWindowTest, GroupAndLocationPagesShowAlone)
         {NormPage::Groepen, "Groepen invoeren/wijzigen", Table::State::Insert},
         {NormPage::Locaties, "Locaties invoeren/wijzigen", Table::State::Insert},
     };
+    int normsHeight = 0;
+    {
+        TForm_NormInv input(*normen);
+        input.setUserSettings(userSettings.get());
+        showActive(input);
+        normsHeight = input.height();
+        input.Action_Cancel->trigger();
+    }
     for (const auto &c : cases) {
         TForm_NormInv input(*normen);
         input.setUserSettings(userSettings.get());
@@ -438,6 +451,7 @@ TEST_F(NormWindowTest, GroupAndLocationPagesShowAlone)
         showActive(input);
         EXPECT_EQ(input.windowTitle(), QLatin1String(c.title));
         EXPECT_EQ(input.PageControl_Norm->currentIndex(), c.page);
+        EXPECT_LT(input.height(), normsHeight);  // the hidden norm page does not size the dialog
         Table &table = c.page == NormPage::Groepen ? normen->wwTable_Groep : normen->wwTable_Locatie;
         EXPECT_EQ(table.state(), c.state);
         input.Action_Cancel->trigger();

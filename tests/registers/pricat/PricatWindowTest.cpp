@@ -37,6 +37,9 @@ TEST_F(PricatWindowTest, ButtonWalksFromOpenToClose)
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Inlezen Pricat"));
     EXPECT_EQ(form.BtnMain->text(), QStringLiteral("Openen"));
     EXPECT_EQ(form.BtnMain->toolTip(), QStringLiteral("Prijslijst openen"));
+    form.show();
+    EXPECT_GE(form.LabelStatus->width(), form.fontMetrics().horizontalAdvance(QStringLiteral("Bezig met inlezen....")));
+    form.hide();
 
     form.chooseFile = [] { return QString(); };
     form.BtnMain->click();

@@ -284,6 +284,22 @@ void TForm_NormInv::bindNavigator(DataSource *source)
     wwDataSourceStateChange();
 }
 
+// Only the start page sizes the dialog: the others leave it before it is first laid out.
+void TForm_NormInv::setVisible(bool visible)
+{
+    if (visible && !m_shown) {
+        const int start = std::clamp(StartPagina, int(NormPage::Normen), int(NormPage::Locaties));
+        for (int other = 0; other < PageControl_Norm->count(); ++other) {
+            PageControl_Norm->setTabVisible(other, other == start);
+            if (other != start)
+                PageControl_Norm->widget(other)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        }
+        const QSize sizes[] = {{560, 480}, {420, 160}, {460, 400}};
+        resize(sizes[start]);
+    }
+    TInvoerForm::setVisible(visible);
+}
+
 void TForm_NormInv::showEvent(QShowEvent *event)
 {
     const bool firstShow = !m_shown;

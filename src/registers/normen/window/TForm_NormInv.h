@@ -66,6 +66,8 @@ public:
     DbGrid *wwDBGrid_Locatie;
     QAction *Action_Invoeren;
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void wwDataSourceStateChange() override;

@@ -70,6 +70,8 @@ TForm_Pricat::TForm_Pricat(TDm_DBFuncties &dbf, TDm_System &system, QWidget *par
     clientLayout()->addWidget(ProgressBar1);
     clientLayout()->addWidget(CheckBox_Kleine);
     clientLayout()->addWidget(BtnMain);
+    // Wide enough for the status texts ("Bezig met maken backup....").
+    setMinimumWidth(fontMetrics().averageCharWidth() * 50);
 
     chooseFile = [this] {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Prijslijst openen"), QString(),
