@@ -1,6 +1,7 @@
 // The article register at 200,000 articles in 20 groups: opening the data module, switching
 // groups, a search over all articles, and the bulk price change of every article; then the
 // same through the window "Materialen" (offscreen), painted as the user would see it.
+#include "BenchmarkMain.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
 #include "frame/ShowModal.h"
@@ -181,11 +182,5 @@ BENCHMARK(BM_WindowSearchAllArticles)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv);
 }

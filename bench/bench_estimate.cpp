@@ -1,6 +1,7 @@
 // An estimate at scale: a project of 20,000 work lines in 10 locations of 10 groups, with 40,000
 // material details. Measures the project totals, deleting the whole project, and inserting 200
 // norms with three material links each from the copy buffers.
+#include "BenchmarkMain.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
 #include "estimating/EstimateInsertion.h"
@@ -223,9 +224,5 @@ BENCHMARK(BM_VerwijderProject)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -1,5 +1,6 @@
 // Document layout: a quote of 1,000 work lines on the firm's stationery (letterhead, following
 // pages, footer, transport, logo), laid out and written as PDF.
+#include "BenchmarkMain.h"
 #include "documents/layout/DocumentLayout.h"
 #include "documents/layout/MemoText.h"
 #include "documents/layout/PrintOperations.h"
@@ -200,13 +201,5 @@ BENCHMARK(BM_QuoteWithLayoutLayoutOnly)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Table maintenance on a data directory of realistic size (200,000 articles, 50,000 work lines):
 // backup to a zip archive beside "zip -r" of the same files, and CSV export of the article
 // table beside "sqlite3 -csv". The external programs are skipped when they are not installed.
+#include "BenchmarkMain.h"
 #include "database/Schema.h"
 #include "database/Sqlite.h"
 #include "database/TDm_DBFuncties.h"
@@ -177,9 +178,5 @@ BENCHMARK(BM_Sqlite3CsvOfArticles)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -1,4 +1,5 @@
 // Report engine: laying out and writing a long list.
+#include "BenchmarkMain.h"
 #include "documents/report/PageOutput.h"
 #include "documents/report/ReportEngine.h"
 
@@ -109,13 +110,5 @@ BENCHMARK(BM_WritePdf)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QGuiApplication>(argc, argv);
 }

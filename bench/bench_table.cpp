@@ -1,5 +1,6 @@
 // Table engine on an article register of 200,000 rows: bulk and row-by-row append, opening the
 // ordered view, moving to the end, positioned access as a grid does, locate and a filtered range.
+#include "BenchmarkMain.h"
 #include "core/Dlg.h"
 #include "database/Schema.h"
 #include "database/TDm_DBFuncties.h"
@@ -221,9 +222,5 @@ BENCHMARK(BM_FilteredRange)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }
