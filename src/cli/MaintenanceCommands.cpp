@@ -32,6 +32,17 @@ std::optional<QList<int>> tablesFrom(CommandContext &context, int first)
     return tables;
 }
 
+// For commands of the form "COMMAND TARGET [ID...]": the tables after the target, or nullopt
+// (after the message missingTarget or the one about a bad table number).
+std::optional<QList<int>> tablesAfterTarget(CommandContext &context, const QString &missingTarget)
+{
+    if (context.arguments.isEmpty()) {
+        context.err << missingTarget << '\n';
+        return std::nullopt;
+    }
+    return tablesFrom(context, 1);
+}
+
 void printResult(CommandContext &context, int k, bool succeeded, const QString &detail)
 {
     QString line = QStringLiteral("%1  %2  %3").arg(k, 2).arg(context.dbf.fileNameOf(k), -12)
@@ -81,11 +92,7 @@ int printArchiveOutcome(CommandContext &context, const QList<int> &tables, const
 
 int backup(CommandContext &context)
 {
-    if (context.arguments.isEmpty()) {
-        context.err << QStringLiteral("Geef de naam van het zip-archief.\n");
-        return 2;
-    }
-    const auto tables = tablesFrom(context, 1);
+    const auto tables = tablesAfterTarget(context, QStringLiteral("Geef de naam van het zip-archief."));
     if (!tables)
         return 2;
     DatabaseMaintenance maintenance(context.dbf);
@@ -94,11 +101,7 @@ int backup(CommandContext &context)
 
 int restore(CommandContext &context)
 {
-    if (context.arguments.isEmpty()) {
-        context.err << QStringLiteral("Geef de naam van het zip-archief.\n");
-        return 2;
-    }
-    const auto tables = tablesFrom(context, 1);
+    const auto tables = tablesAfterTarget(context, QStringLiteral("Geef de naam van het zip-archief."));
     if (!tables)
         return 2;
     // System.db holds every administration's settings: only restored when named on purpose.
@@ -113,11 +116,7 @@ int restore(CommandContext &context)
 
 int exportTables(CommandContext &context)
 {
-    if (context.arguments.isEmpty()) {
-        context.err << QStringLiteral("Geef de map voor de CSV-bestanden.\n");
-        return 2;
-    }
-    const auto tables = tablesFrom(context, 1);
+    const auto tables = tablesAfterTarget(context, QStringLiteral("Geef de map voor de CSV-bestanden."));
     if (!tables)
         return 2;
     DatabaseMaintenance maintenance(context.dbf);

@@ -8,14 +8,7 @@ DbDateEdit::DbDateEdit(QWidget *parent)
 {
     setMaxLength(20);
     connect(m_link, &FieldLink::refresh, this, &DbDateEdit::refresh);
-    connect(this, &QLineEdit::textEdited, this, [this] {
-        if (!m_link->canModify()) {
-            refresh();
-            return;
-        }
-        m_dirty = true;
-        m_link->beginEdit();
-    });
+    m_link->followTyping(this, &m_dirty);
     m_link->setFlush([this] { return flush(); });
 }
 

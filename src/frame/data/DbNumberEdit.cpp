@@ -8,14 +8,7 @@ DbNumberEdit::DbNumberEdit(QWidget *parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(m_link, &FieldLink::refresh, this, &DbNumberEdit::refresh);
-    connect(this, &QLineEdit::textEdited, this, [this] {
-        if (!m_link->canModify()) {
-            refresh();
-            return;
-        }
-        m_dirty = true;
-        m_link->beginEdit();
-    });
+    m_link->followTyping(this, &m_dirty);
     m_link->setFlush([this] { return flush(); });
 }
 

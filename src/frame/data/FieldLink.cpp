@@ -5,6 +5,7 @@
 #include "frame/data/DataSource.h"
 #include "frame/data/TableActions.h"
 
+#include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QWidget>
 
@@ -90,6 +91,18 @@ bool FieldLink::beginEdit()
         return false;
     const QScopedValueRollback writing(m_writing, true);
     return m_source->edit();
+}
+
+void FieldLink::followTyping(QLineEdit *edit, bool *dirty)
+{
+    connect(edit, &QLineEdit::textEdited, this, [this, dirty] {
+        if (!canModify()) {
+            emit refresh();
+            return;
+        }
+        *dirty = true;
+        beginEdit();
+    });
 }
 
 bool FieldLink::write(const QVariant &value)

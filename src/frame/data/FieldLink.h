@@ -9,6 +9,7 @@
 #include <functional>
 
 class DataSource;
+class QLineEdit;
 class Table;
 class QWidget;
 
@@ -42,6 +43,10 @@ public:
     // Puts the record in edit mode and sets the field; errors are shown to the user.
     bool write(const QVariant &value);
     bool isWriting() const { return m_writing; }
+
+    // Typing into edit leaves the text pending (*dirty set) and puts the record in edit mode;
+    // where the field cannot be changed the control shows the field again instead.
+    void followTyping(QLineEdit *edit, bool *dirty);
 
     void setFlush(Flush flush) { m_flush = std::move(flush); }
     bool flush();
