@@ -219,6 +219,7 @@ private:
     };
 
     friend class Field;
+    friend class TableTransaction;
 
     Sqlite::Connection &connection() const;
     Sqlite::Statement &cachedStatement(const QString &sql);
