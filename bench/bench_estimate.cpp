@@ -135,8 +135,8 @@ struct Estimate {
                 }
             }
         });
-        module->Vernieuw();
-        module->GaNaarProject(projectId);
+        module->refreshViews();
+        module->goToProject(projectId);
         module->ZetLocatieModus(true);
         return projectId;
     }
@@ -174,13 +174,13 @@ qint64 bigProject()
 void BM_BerekenProjectTotalen(benchmark::State &state)
 {
     Estimate &e = data();
-    e.module->GaNaarProject(bigProject());
+    e.module->goToProject(bigProject());
     e.module->ZetLocatieModus(true);
     for (auto _ : state) {
-        EstimateCalculation &calculation = e.module->Berekening();
-        calculation.surcharges = e.module->OpslagenVanProject();
+        EstimateCalculation &calculation = e.module->calculation();
+        calculation.surcharges = e.module->projectSurcharges();
         calculation.AanpasFactor = 1.0;
-        e.system.ClearVatBreakdown();
+        e.system.clearVatBreakdown();
         e.module->BerekenProjectTotalen();
         benchmark::DoNotOptimize(calculation.Aanneemsom);
     }
@@ -190,7 +190,7 @@ BENCHMARK(BM_BerekenProjectTotalen)->Unit(benchmark::kMillisecond);
 void BM_NormenInvoegen200(benchmark::State &state)
 {
     Estimate &e = data();
-    e.module->GaNaarProject(bigProject());
+    e.module->goToProject(bigProject());
     e.module->ZetLocatieModus(true);
     EstimateInsertion insertion(*e.module);
     int group = 0;

@@ -179,7 +179,7 @@ private:
         settings.edit();
         settings.setValue(QStringLiteral("ProjectNr"), number);
         settings.post();
-        if (!m_module.GaNaarProjectnummer(number))
+        if (!m_module.goToProjectNumber(number))
             fail(QStringLiteral("Het demoproject %1 is niet terug te vinden.").arg(number));
         m_module.ZetLocatieModus(project.locations);
     }
@@ -195,7 +195,7 @@ private:
                 fail(QStringLiteral("De demonorm %1.%2 ontbreekt.").arg(section.groepNr).arg(use.werknummer));
             ids << *id;
         }
-        m_norms.FillCopyBuffers(ids);
+        m_norms.fillCopyBuffers(ids);
         const int links = m_module.system().dxCopy2.recordCount();
         const EstimateInsertion::Result result = m_insertion.NormenInvoegen(section.locatieNr, section.groepNr);
         if (!result.ok || result.werkIds.size() != qsizetype(section.norms.size()))
@@ -262,6 +262,6 @@ EstimateDemo::Summary EstimateDemo::fill(TDm_Begroten &module, TDm_Normen &norms
         for (const Project &project : projects())
             builder.build(project);
     });
-    module.Vernieuw();
+    module.refreshViews();
     return builder.summary;
 }

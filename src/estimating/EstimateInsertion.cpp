@@ -256,10 +256,10 @@ void EstimateInsertion::closeBuffers()
 EstimateInsertion::Target EstimateInsertion::normTarget(int locatieNr, int groepNr)
 {
     const qint64 proLocId =
-        m_module.projectLocatie() ? m_module.ZoekOfMaakLocatie(locatieNr) : m_module.LocatieZonderLocatieModus();
+        m_module.projectLocatie() ? m_module.findOrCreateLocation(locatieNr) : m_module.locationWhileLocationsOff();
     Target target;
-    target.locGrpId = m_module.ZoekOfMaakLocatieGroep(proLocId, groepNr);
-    target.proGrpId = m_module.ZoekOfMaakProjectGroep(groepNr);
+    target.locGrpId = m_module.findOrCreateLocationGroup(proLocId, groepNr);
+    target.proGrpId = m_module.findOrCreateProjectGroup(groepNr);
     return target;
 }
 
@@ -273,21 +273,21 @@ bool EstimateInsertion::currentGroupTarget(Target &target)
     const int groepNr = groups.value(QStringLiteral("GroepNr")).toInt();
     if (m_module.locatieModus()) {
         target.locGrpId = groups.value(QStringLiteral("LocGrpId")).toLongLong();
-        target.proGrpId = m_module.ZoekOfMaakProjectGroep(groepNr);
+        target.proGrpId = m_module.findOrCreateProjectGroup(groepNr);
     } else {
         target.proGrpId = groups.value(QStringLiteral("ProGrpId")).toLongLong();
-        target.locGrpId = m_module.ZoekOfMaakLocatieGroep(m_module.LocatieZonderLocatieModus(), groepNr);
+        target.locGrpId = m_module.findOrCreateLocationGroup(m_module.locationWhileLocationsOff(), groepNr);
     }
     return target.locGrpId != 0 && target.proGrpId != 0;
 }
 
 void EstimateInsertion::showTarget(const Target &target, bool locations)
 {
-    m_module.Vernieuw();
+    m_module.refreshViews();
     if (locations)
-        m_module.GaNaarLocatieGroep(target.locGrpId);
+        m_module.goToLocationGroup(target.locGrpId);
     else
-        m_module.GaNaarProjectGroep(target.proGrpId);
+        m_module.goToProjectGroup(target.proGrpId);
 }
 
 // The buffers are consumed either way; a failure changes nothing and is shown.
@@ -297,7 +297,7 @@ bool EstimateInsertion::inOneTransaction(const std::vector<Table *> &tables, con
         inTransactions(tables, 0, work);
     } catch (const EngineError &error) {
         closeBuffers();
-        m_module.Vernieuw();
+        m_module.refreshViews();
         Dlg::error(failureText(error.message()));
         return false;
     }

@@ -380,11 +380,11 @@ void TDm_Begroten::wwTable_ProWerkNewRecord(Table &table)
         if (m_locatieModus) {
             const int groepNr = wwTable_LocGrp.value(QStringLiteral("GroepNr")).toInt();
             table.setValue(QStringLiteral("LocGrpId"), wwTable_LocGrp.value(QStringLiteral("LocGrpId")));
-            table.setValue(QStringLiteral("ProGrpId"), ZoekOfMaakProjectGroep(groepNr));
+            table.setValue(QStringLiteral("ProGrpId"), findOrCreateProjectGroup(groepNr));
         } else {
             const int groepNr = wwTable_ProGrp.value(QStringLiteral("GroepNr")).toInt();
             table.setValue(QStringLiteral("ProGrpId"), wwTable_ProGrp.value(QStringLiteral("ProGrpId")));
-            table.setValue(QStringLiteral("LocGrpId"), ZoekOfMaakLocatieGroep(LocatieZonderLocatieModus(), groepNr));
+            table.setValue(QStringLiteral("LocGrpId"), findOrCreateLocationGroup(locationWhileLocationsOff(), groepNr));
         }
         table.setValue(QStringLiteral("BtwLoon"), wwTable_Project.value(QStringLiteral("BtwId")));
         table.setValue(QStringLiteral("BtwMateriaal"), wwTable_Project.value(QStringLiteral("BtwIdMa")));
@@ -541,7 +541,7 @@ bool TDm_Begroten::ZetLocatieModus(bool on)
 
 // ---- Navigation ----------------------------------------------------------------------
 
-bool TDm_Begroten::GaNaarProject(qint64 projectId)
+bool TDm_Begroten::goToProject(qint64 projectId)
 {
     const QVariant adresId = TbProjctHlp.lookup(QStringLiteral("ProjectId"), {projectId}, QStringLiteral("AdresId"));
     if (!adresId.isValid())
@@ -553,28 +553,28 @@ bool TDm_Begroten::GaNaarProject(qint64 projectId)
     return wwTable_Project.locate(QStringLiteral("ProjectId"), {projectId});
 }
 
-bool TDm_Begroten::GaNaarProjectnummer(const QString &projectnummer)
+bool TDm_Begroten::goToProjectNumber(const QString &projectnummer)
 {
     const QVariant projectId = TbProjctHlp.lookup(QStringLiteral("Projectnummer"), {projectnummer}, QStringLiteral("ProjectId"));
-    return projectId.isValid() && GaNaarProject(projectId.toLongLong());
+    return projectId.isValid() && goToProject(projectId.toLongLong());
 }
 
-bool TDm_Begroten::GaNaarLocatie(qint64 proLocId)
+bool TDm_Begroten::goToLocation(qint64 proLocId)
 {
     wwTable_ProLoc.refresh();
     return wwTable_ProLoc.locate(QStringLiteral("ProLocId"), {proLocId});
 }
 
-bool TDm_Begroten::GaNaarLocatieGroep(qint64 locGrpId)
+bool TDm_Begroten::goToLocationGroup(qint64 locGrpId)
 {
     const QVariant proLocId = TbLocGrpHlp.lookup(QStringLiteral("LocGrpId"), {locGrpId}, QStringLiteral("ProLocId"));
-    if (!proLocId.isValid() || !GaNaarLocatie(proLocId.toLongLong()))
+    if (!proLocId.isValid() || !goToLocation(proLocId.toLongLong()))
         return false;
     wwTable_LocGrp.refresh();
     return wwTable_LocGrp.locate(QStringLiteral("LocGrpId"), {locGrpId});
 }
 
-bool TDm_Begroten::GaNaarProjectGroep(qint64 proGrpId)
+bool TDm_Begroten::goToProjectGroup(qint64 proGrpId)
 {
     wwTable_ProGrp.refresh();
     return wwTable_ProGrp.locate(QStringLiteral("ProGrpId"), {proGrpId});
@@ -582,7 +582,7 @@ bool TDm_Begroten::GaNaarProjectGroep(qint64 proGrpId)
 
 // Each view is re-read and put back on its record, from the customers down, so every detail
 // follows its master again.
-void TDm_Begroten::Vernieuw()
+void TDm_Begroten::refreshViews()
 {
     if (!m_ready)
         return;
@@ -632,7 +632,7 @@ qint64 TDm_Begroten::findOrAppendProjectRow(Table &table, const QString &keyFiel
     return keyOf(table.value(idField));
 }
 
-qint64 TDm_Begroten::ZoekOfMaakLocatie(int locatieNr)
+qint64 TDm_Begroten::findOrCreateLocation(int locatieNr)
 {
     const qint64 project = requiredProjectId();
     return findOrAppendProjectRow(
@@ -644,7 +644,7 @@ qint64 TDm_Begroten::ZoekOfMaakLocatie(int locatieNr)
         });
 }
 
-qint64 TDm_Begroten::ZoekOfMaakLocatieGroep(qint64 proLocId, int groepNr)
+qint64 TDm_Begroten::findOrCreateLocationGroup(qint64 proLocId, int groepNr)
 {
     requiredProjectId();
     return findOrAppendProjectRow(
@@ -656,7 +656,7 @@ qint64 TDm_Begroten::ZoekOfMaakLocatieGroep(qint64 proLocId, int groepNr)
         });
 }
 
-qint64 TDm_Begroten::ZoekOfMaakProjectGroep(int groepNr)
+qint64 TDm_Begroten::findOrCreateProjectGroup(int groepNr)
 {
     const qint64 project = requiredProjectId();
     return findOrAppendProjectRow(TbProGrpHlp, QStringLiteral("ProjectId;GroepNr"), {project, groepNr},
@@ -671,11 +671,11 @@ qint64 TDm_Begroten::groupKey(int groepNr) const
     return keyOf(TbGrpHlp.lookup(QStringLiteral("GroepNummer"), {groepNr}, QStringLiteral("GroepId")));
 }
 
-qint64 TDm_Begroten::LocatieZonderLocatieModus()
+qint64 TDm_Begroten::locationWhileLocationsOff()
 {
     if (!wwTable_ProLoc.isEmpty() && wwTable_ProLoc.state() != Table::State::Insert)
         return keyOf(wwTable_ProLoc.value(QStringLiteral("ProLocId")));
-    return ZoekOfMaakLocatie(0);
+    return findOrCreateLocation(0);
 }
 
 // ---- Deleting and cleaning up ------------------------------------------------------
@@ -716,7 +716,7 @@ bool TDm_Begroten::runDeletion(const QString &failureText, bool withPostCalculat
     }
     TbNacGrp.close();
     try {
-        Vernieuw();
+        refreshViews();
     } catch (const EngineError &error) {
         Dlg::error(error.message());
     }
@@ -782,7 +782,7 @@ bool TDm_Begroten::VerwijderGroep()
 
 // ---- Project totals ------------------------------------------------------------------
 
-Surcharges TDm_Begroten::OpslagenVanProject() const
+Surcharges TDm_Begroten::projectSurcharges() const
 {
     Surcharges s;
     if (currentProjectId() == 0)
@@ -875,7 +875,7 @@ void TDm_Begroten::BerekenProjectTotalen(EstimateCalculation &calculation)
 void TDm_Begroten::BerekenProjectTotalen()
 {
     m_missingVat.clear();
-    m_calculation.surcharges = OpslagenVanProject();
+    m_calculation.surcharges = projectSurcharges();
     try {
         BerekenProjectTotalen(m_calculation);
     } catch (const EngineError &error) {

@@ -113,7 +113,7 @@ TDm_System::TDm_System(TDm_DBFuncties &databaseFunctions, const Options &options
       m_quantityFormat(*DisplayFormat::quantityFormat(m_decimals))
 {
     loadSettingsData();
-    ClearVatBreakdown();
+    clearVatBreakdown();
     openTables();
     if (wwTable_System.isOpen()) {
         locateSettingsRecord();
@@ -265,7 +265,7 @@ QString TDm_System::ResolveFileName(const QString &fileName, const QString &data
 
 // ---- VAT breakdown ---------------------------------------------------------------
 
-void TDm_System::ClearVatBreakdown() { dxBtw.createInMemory(vatBreakdownFields()); }
+void TDm_System::clearVatBreakdown() { dxBtw.createInMemory(vatBreakdownFields()); }
 
 void TDm_System::AddToVatBreakdown(const QString &code, double percentage, double amount, double vatAmount)
 {

@@ -241,7 +241,7 @@ bool TDm_Adres::removeCurrent(Table &table)
     }
 }
 
-bool TDm_Adres::DeleteAddress(int page)
+bool TDm_Adres::deleteAddress(int page)
 {
     if (!m_ready || !AdresPage::isAddressPage(page))
         return false;
@@ -253,7 +253,7 @@ bool TDm_Adres::DeleteAddress(int page)
     return removeCurrent(table);
 }
 
-bool TDm_Adres::DeleteSupplierGroup()
+bool TDm_Adres::deleteSupplierGroup()
 {
     if (!m_ready || wwTable_LevGrp.isEmpty())
         return false;

@@ -98,9 +98,9 @@ void TDm_Artik::openTables()
     wwTable_ArtGroep.setIndexName(groupIndex);
     wwTable_Artikel.setIndexName(articleNumberIndex());
     wwTable_Artikel.setMasterSource(&wwTable_ArtGroep, QStringLiteral("Id"), QStringLiteral("OpslagCode"));
-    wwTable_Artikel.setFieldChangeHandler(QStringLiteral("Inkoop"), [this](Table &table, int) { InkoopChange(table); });
-    wwTable_Artikel.setFieldChangeHandler(QStringLiteral("Verkoop"), [this](Table &table, int) { VerkoopChange(table); });
-    wwTable_Artikel.setFieldChangeHandler(QStringLiteral("Tydelyk"), [this](Table &table, int) { TydelykChange(table); });
+    wwTable_Artikel.setFieldChangeHandler(QStringLiteral("Inkoop"), [this](Table &table, int) { wwTable_ArtikelInkoopChange(table); });
+    wwTable_Artikel.setFieldChangeHandler(QStringLiteral("Verkoop"), [this](Table &table, int) { wwTable_ArtikelVerkoopChange(table); });
+    wwTable_Artikel.setFieldChangeHandler(QStringLiteral("Tydelyk"), [this](Table &table, int) { wwTable_ArtikelTydelykChange(table); });
 }
 
 // ---- Article rules ---------------------------------------------------------
@@ -140,7 +140,7 @@ std::optional<double> TDm_Artik::marginFactor(double opslag, qint64 groupId) con
     return factorOf(margin.toDouble());
 }
 
-void TDm_Artik::InkoopChange(Table &table)
+void TDm_Artik::wwTable_ArtikelInkoopChange(Table &table)
 {
     if (autoSalesPrice()) {
         const std::optional<double> factor = marginFactor(table.value(QStringLiteral("Opslag")).toDouble(),
@@ -152,12 +152,12 @@ void TDm_Artik::InkoopChange(Table &table)
     table.setValue(QStringLiteral("LaatstePrWijziging"), QDate::currentDate());
 }
 
-void TDm_Artik::VerkoopChange(Table &table)
+void TDm_Artik::wwTable_ArtikelVerkoopChange(Table &table)
 {
     table.setValue(QStringLiteral("LaatstePrWijziging"), QDate::currentDate());
 }
 
-void TDm_Artik::TydelykChange(Table &table)
+void TDm_Artik::wwTable_ArtikelTydelykChange(Table &table)
 {
     const double received = table.value(QStringLiteral("Tydelyk")).toDouble();
     if (received == 0)
@@ -204,7 +204,7 @@ void TDm_Artik::deleteArticlesOfGroup(qint64 groupId)
 
 // The group's file is the outer transaction: should its commit fail after the articles went,
 // the empty group is still there and deleting it again finishes the job.
-void TDm_Artik::DeleteGroup()
+void TDm_Artik::deleteGroup()
 {
     if (wwTable_ArtGroep.isEmpty())
         return;
@@ -281,7 +281,7 @@ void TDm_Artik::closeCopyMode(CloseKind kind, bool stockDeduction)
 
 // Reads and writes through one connection of its own in one transaction, so 200,000 articles
 // cost two statements each and an interruption leaves every price as it was.
-int TDm_Artik::ChangePrices(const PriceChangeOptions &options)
+int TDm_Artik::changePrices(const PriceChangeOptions &options)
 {
     wwTable_Artikel.checkBrowseMode();
     const double purchaseFactor = factorOf(options.purchasePercentage);

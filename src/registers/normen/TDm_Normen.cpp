@@ -358,26 +358,26 @@ bool TDm_Normen::GroepWissen()
         || !Dlg::ask(QStringLiteral("Dit kan niet ongedaan gemaakt worden weet u het zeker?"), Dlg::captionWarning,
                      Dlg::Answer::No, Dlg::Kind::Warning))
         return false;
-    return runReported([this] { DeleteGroup(); });
+    return runReported([this] { deleteGroup(); });
 }
 
-void TDm_Normen::DeleteGroup()
+void TDm_Normen::deleteGroup()
 {
     if (wwTable_Groep.isEmpty())
         return;
     deleteInTransaction([this] { wwTable_Groep.remove(); });
 }
 
-bool TDm_Normen::NormenWissen(const QList<qint64> &normIds)
+bool TDm_Normen::askAndDeleteNorms(const QList<qint64> &normIds)
 {
     if (normIds.isEmpty())
         return false;
     if (!Dlg::ask(QStringLiteral("Weet u zeker dat u deze regel(s) wilt wissen?"), Dlg::captionWarning, Dlg::Answer::No))
         return false;
-    return runReported([&] { DeleteNorms(normIds); });
+    return runReported([&] { deleteNorms(normIds); });
 }
 
-void TDm_Normen::DeleteNorms(const QList<qint64> &normIds)
+void TDm_Normen::deleteNorms(const QList<qint64> &normIds)
 {
     if (normIds.isEmpty())
         return;
@@ -393,14 +393,14 @@ void TDm_Normen::DeleteNorms(const QList<qint64> &normIds)
     });
 }
 
-void TDm_Normen::DeleteNorm()
+void TDm_Normen::deleteNorm()
 {
     if (!hasStoredRecordToDelete(wwTable_Norm))
         return;
-    DeleteNorms({wwTable_Norm.value(QStringLiteral("AutoId")).toLongLong()});
+    deleteNorms({wwTable_Norm.value(QStringLiteral("AutoId")).toLongLong()});
 }
 
-void TDm_Normen::DeleteDetail()
+void TDm_Normen::deleteDetail()
 {
     if (!hasStoredRecordToDelete(wwTable_Detail))
         return;
@@ -506,7 +506,7 @@ int TDm_Normen::addArticlesFromCopyBuffer()
 
 // Each norm is made current in the views, so the buffers get the values the grid shows,
 // lookups included; the current group and norm are current again afterwards.
-int TDm_Normen::FillCopyBuffers(const QList<qint64> &normIds)
+int TDm_Normen::fillCopyBuffers(const QList<qint64> &normIds)
 {
     Table &norms = m_system.dxCopy;
     Table &details = m_system.dxCopy2;
@@ -532,10 +532,10 @@ int TDm_Normen::FillCopyBuffers(const QList<qint64> &normIds)
     return copied;
 }
 
-TDm_Normen::CopyResult TDm_Normen::Kopieer(const QList<qint64> &normIds, bool withLocation)
+TDm_Normen::CopyResult TDm_Normen::copyToEstimate(const QList<qint64> &normIds, bool withLocation)
 {
     CopyResult result;
-    runReported([&] { result.norms = FillCopyBuffers(normIds); });
+    runReported([&] { result.norms = fillCopyBuffers(normIds); });
     if (withLocation && !wwTable_Locatie.isEmpty())
         result.locatieNummer = wwTable_Locatie.value(QStringLiteral("LocatieNummer")).toInt();
     if (!wwTable_Groep.isEmpty())
@@ -547,7 +547,7 @@ TDm_Normen::CopyResult TDm_Normen::Kopieer(const QList<qint64> &normIds, bool wi
 
 // Both copies start empty every time, so material rows of an earlier copy never come along.
 // The norm copy keeps the norms' own keys, by which its material rows find them.
-bool TDm_Normen::Kopieren(const QList<qint64> &normIds)
+bool TDm_Normen::copyRows(const QList<qint64> &normIds)
 {
     m_pasteReady = false;
     if (normIds.isEmpty())
@@ -602,7 +602,7 @@ bool TDm_Normen::Kopieren(const QList<qint64> &normIds)
 
 // All norms with their material rows or none: a duplicate work number leaves the group as it
 // was, and the copy waits for another try.
-int TDm_Normen::Plakken()
+int TDm_Normen::pasteRows()
 {
     if (!m_pasteReady)
         return -1;
@@ -673,7 +673,7 @@ QString TDm_Normen::updatePricesQuestion()
                           "DRINGEND aangeraden om EERST een volledige backup te maken alvorens u verder gaat");
 }
 
-int TDm_Normen::Updateprijzen()
+int TDm_Normen::askAndUpdatePrices()
 {
     Dlg::Message message;
     message.kind = Dlg::Kind::Warning;
@@ -684,12 +684,12 @@ int TDm_Normen::Updateprijzen()
     if (Dlg::show(message) != Dlg::Answer::Ok)
         return -1;
     int changed = -1;
-    runReported([&] { changed = UpdatePrices(); });
+    runReported([&] { changed = updatePrices(); });
     return changed;
 }
 
 // Always the purchase price, whatever the material list shows.
-int TDm_Normen::UpdatePrices()
+int TDm_Normen::updatePrices()
 {
     wwTable_Norm.checkBrowseMode();
     QHash<qint64, double> totals;

@@ -357,9 +357,9 @@ void TForm_AdresInv::Action_WissenExecute()
 {
     const int page = PageControl_Adres->currentIndex();
     if (page == AdresPage::LeveranciersGroepen)
-        m_adres.DeleteSupplierGroup();
+        m_adres.deleteSupplierGroup();
     else
-        m_adres.DeleteAddress(page);
+        m_adres.deleteAddress(page);
 }
 
 void TForm_AdresInv::updatePasteButton()

@@ -370,7 +370,7 @@ void TForm_ArtInv::Action_WissenExecute()
                      Dlg::Answer::No, Dlg::Kind::Warning)
             && Dlg::ask(QStringLiteral("Dit kan niet ongedaan gemaakt worden weet u het zeker?"), Dlg::captionWarning,
                         Dlg::Answer::No, Dlg::Kind::Warning))
-            TableActions::run([this] { m_artik.DeleteGroup(); });
+            TableActions::run([this] { m_artik.deleteGroup(); });
         return;
     }
     TInvoerForm::Action_WissenExecute();

@@ -402,7 +402,7 @@ void TForm_Artikel::Action_GroepWisExecute()
         || !Dlg::ask(QStringLiteral("Dit kan niet ongedaan gemaakt worden weet u het zeker?"), Dlg::captionWarning,
                      Dlg::Answer::No, Dlg::Kind::Warning))
         return;
-    TableActions::run([this] { artik().DeleteGroup(); });
+    TableActions::run([this] { artik().deleteGroup(); });
     fcDBTreeView->selectCurrent();
 }
 

@@ -404,7 +404,7 @@ void TForm_Norm::Action_WissenExecute()
     const QList<qint64> norms = normen().normKeysAt(wwDBGrid->selectedRows());
     Table &view = normen().wwTable_Norm;
     view.disableControls();
-    normen().NormenWissen(norms);
+    normen().askAndDeleteNorms(norms);
     view.enableControls();
     wwDBGrid->clearRowSelection();
 }
@@ -419,7 +419,7 @@ void TForm_Norm::Action_KopieerExecute()
         return;
     const QList<qint64> norms = normen().normKeysAt(wwDBGrid->selectedRows());
     TDm_Normen::CopyResult result;
-    if (!TableActions::run([&] { result = normen().Kopieer(norms, ComboBox_Locatie->isEnabled()); }))
+    if (!TableActions::run([&] { result = normen().copyToEstimate(norms, ComboBox_Locatie->isEnabled()); }))
         return;
     wwDBGrid->clearRowSelection();
     GroepNummer = result.groepNummer;
@@ -432,7 +432,7 @@ void TForm_Norm::Action_RegelKopierenExecute()
 {
     if (!normen().isReady())
         return;
-    if (normen().Kopieren(normen().normKeysAt(wwDBGrid->selectedRows())))
+    if (normen().copyRows(normen().normKeysAt(wwDBGrid->selectedRows())))
         wwDBGrid->clearRowSelection();
     Action_RegelPlakken->setEnabled(normen().canPaste());
 }
@@ -441,7 +441,7 @@ void TForm_Norm::Action_RegelPlakkenExecute()
 {
     if (!normen().isReady() || !normen().canPaste())
         return;
-    normen().Plakken();
+    normen().pasteRows();
     Action_RegelPlakken->setEnabled(normen().canPaste());
     fcDBTreeView->selectCurrent();
 }
@@ -449,7 +449,7 @@ void TForm_Norm::Action_RegelPlakkenExecute()
 void TForm_Norm::Action_UpdateprijzenExecute()
 {
     if (normen().isReady())
-        normen().Updateprijzen();
+        normen().askAndUpdatePrices();
 }
 
 // ---- Stored layout ------------------------------------------------------------

@@ -453,10 +453,10 @@ void TForm_NormInv::Action_WissenExecute()
     if (!deleteConfirmed())
         return;
     if (onMaterialTab()) {
-        TableActions::run([this] { m_normen.DeleteDetail(); });
+        TableActions::run([this] { m_normen.deleteDetail(); });
         wwDBGrid_Detail->refreshFooters();
     } else if (page() == NormPage::Normen) {
-        TableActions::run([this] { m_normen.DeleteNorm(); });
+        TableActions::run([this] { m_normen.deleteNorm(); });
         updateMaterialLock();
     } else {
         Table &locations = m_normen.wwTable_Locatie;
