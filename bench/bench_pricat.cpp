@@ -7,6 +7,7 @@
 #include "database/Sqlite.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
+#include "database/TableId.h"
 #include "registers/artik/TDm_Artik.h"
 #include "registers/pricat/ImportTable.h"
 #include "registers/pricat/PricatBackup.h"
@@ -63,7 +64,7 @@ void fillRegister(TDm_DBFuncties &dbf, TDm_Artik &artik)
         groups.post();
     }
 
-    Sqlite::Connection articles(QDir(dbf.dataDirectory()).filePath(dbf.fileNameOf(12)), Sqlite::Connection::Mode::ReadWrite);
+    Sqlite::Connection articles(QDir(dbf.dataDirectory()).filePath(dbf.fileNameOf(TableId::Articles)), Sqlite::Connection::Mode::ReadWrite);
     articles.exec(QStringLiteral("BEGIN"));
     Sqlite::Statement insert = articles.prepare(QStringLiteral(
         "INSERT INTO records (Artikelnr, Omschrijving, OmschrijvingLang, OpslagCode, IdLeverancier, Inkoop, Verkoop, BtwCode, "

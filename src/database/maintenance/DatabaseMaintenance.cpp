@@ -5,6 +5,7 @@
 #include "database/Schema.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
+#include "database/TableId.h"
 #include "database/maintenance/CsvTableExporter.h"
 #include "database/maintenance/DataBackup.h"
 #include "database/maintenance/DataRestore.h"
@@ -12,8 +13,8 @@
 #include "database/maintenance/SafetyBackup.h"
 #include "database/maintenance/TableConverter.h"
 #include "database/maintenance/TableFileNames.h"
-#include "database/maintenance/TableRebuilder.h"
 #include "database/maintenance/TableReIndexer.h"
+#include "database/maintenance/TableRebuilder.h"
 #include "database/maintenance/TableVerifier.h"
 
 #include <QDir>
@@ -154,7 +155,7 @@ QVariant DatabaseMaintenance::settingsValue(const QString &field) const
 {
     Table settings;
     settings.setDatabaseName(m_dbf.dataDirectory());
-    settings.setTableName(m_dbf.fileNameOf(1));
+    settings.setTableName(m_dbf.fileNameOf(TableId::Settings));
     if (!settings.exists())
         return {};
     try {

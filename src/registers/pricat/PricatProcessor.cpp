@@ -3,6 +3,7 @@
 #include "database/EngineError.h"
 #include "database/Sqlite.h"
 #include "database/TDm_DBFuncties.h"
+#include "database/TableId.h"
 #include "database/maintenance/MaintenanceProgress.h"
 #include "registers/pricat/PricatDate.h"
 #include "registers/pricat/PricatNumber.h"
@@ -13,11 +14,6 @@
 #include <optional>
 
 namespace {
-
-// Catalogue identifiers.
-constexpr int unitTable = 4;
-constexpr int groupTable = 11;
-constexpr int articleTable = 12;
 
 // Field sizes of the tables written.
 constexpr int articleNumberSize = 25;
@@ -49,9 +45,9 @@ class Register {
 public:
     explicit Register(const TDm_DBFuncties &dbf) : m_connection(QString(), Sqlite::Connection::Mode::Memory)
     {
-        attach(dbf, QStringLiteral("u"), unitTable);
-        attach(dbf, QStringLiteral("g"), groupTable);
-        attach(dbf, QStringLiteral("a"), articleTable);
+        attach(dbf, QStringLiteral("u"), TableId::Units);
+        attach(dbf, QStringLiteral("g"), TableId::ArticleGroups);
+        attach(dbf, QStringLiteral("a"), TableId::Articles);
         m_connection.exec(QStringLiteral("PRAGMA a.cache_size=-%1").arg(articleCacheKiB));
     }
 
@@ -251,16 +247,6 @@ int Writer::moveObsolete()
     return m_connection.changes();
 }
 
-// Closing the connection rolls back as well, so a failing rollback changes nothing.
-void rollBack(Sqlite::Connection &connection)
-{
-    try {
-        if (connection.inTransaction())
-            connection.exec(QStringLiteral("ROLLBACK"));
-    } catch (const EngineError &) {
-    }
-}
-
 } // namespace
 
 QString PricatProcessor::storedEan(const QString &gtin)
@@ -277,8 +263,8 @@ PricatResult PricatProcessor::run(const Input &input, MaintenanceProgress *progr
     try {
         Register data(m_dbf);
         Sqlite::Connection &connection = data.connection();
-        connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        try {
+        {
+            Sqlite::Transaction transaction(connection);
             Writer writer(connection, input);
             if (progress)
                 progress->start(input.lines.rowCount());
@@ -298,10 +284,7 @@ PricatResult PricatProcessor::run(const Input &input, MaintenanceProgress *progr
             if (input.obsoleteStarts)
                 input.obsoleteStarts();
             result.obsoleted = writer.moveObsolete();
-            connection.exec(QStringLiteral("COMMIT"));
-        } catch (...) {
-            rollBack(connection);
-            throw;
+            transaction.commit();
         }
     } catch (const EngineError &error) {
         throw Failure(fileLine, error.message());
