@@ -2,9 +2,11 @@
 
 #include "core/Dlg.h"
 #include "core/Money.h"
+#include "core/NumberFormats.h"
 #include "database/EngineError.h"
 #include "database/LocalSql.h"
 #include "database/TDm_DBFuncties.h"
+#include "database/TableId.h"
 #include "database/ViewRemoval.h"
 #include "estimating/EstimateDeletion.h"
 #include "settings/TDm_System.h"
@@ -15,26 +17,8 @@
 #include <map>
 #include <tuple>
 
-const QString TDm_Begroten::formatNorm = QStringLiteral("0.000;-0.000;#.###");
-const QString TDm_Begroten::formatBedrag = QStringLiteral("0.00;-0.00;#.##");
 
 namespace {
-
-// Catalogue identifiers.
-constexpr int wageRateTable = 2;
-constexpr int locationRegister = 5;
-constexpr int groupRegister = 6;
-constexpr int articleTable = 12;
-constexpr int customerTable = 14;
-constexpr int projectTable = 15;
-constexpr int locationTable = 16;
-constexpr int locationGroupTable = 17;
-constexpr int projectGroupTable = 18;
-constexpr int workLineTable = 19;
-constexpr int detailTable = 20;
-constexpr int measurementTable = 21;
-constexpr int overviewTable = 23;
-constexpr int postCalculationGroupTable = 24;
 
 constexpr int noPicture = -1;
 constexpr int detailPicture = 1;
@@ -207,26 +191,26 @@ void TDm_Begroten::declareFields()
 // the user then.
 void TDm_Begroten::openTables()
 {
-    m_ready = m_dbf.OpenTable(TbLocHlp, locationRegister)
-              && m_dbf.OpenTable(TbGrpHlp, groupRegister)
-              && m_dbf.OpenTable(TbLocGrpHlp, locationGroupTable)
-              && m_dbf.OpenTable(TbProLocHlp, locationTable)
-              && m_dbf.OpenTable(TbProjctHlp, projectTable)
-              && m_dbf.OpenTable(TbProDetHlp, detailTable)
-              && m_dbf.OpenTable(TbProWrkHlp, workLineTable)
-              && m_dbf.OpenTable(TbProUitHlp, measurementTable)
-              && m_dbf.OpenTable(TbArtHlp, articleTable)
-              && m_dbf.OpenTable(wwTable_Overzicht, overviewTable)
-              && m_dbf.OpenTable(wwTable_Klanten, customerTable)
-              && m_dbf.OpenTable(wwTable_Project, projectTable)
-              && m_dbf.OpenTable(wwTable_Uurloon, wageRateTable)
-              && m_dbf.OpenTable(wwTable_ProLoc, locationTable)
-              && m_dbf.OpenTable(wwTable_LocGrp, locationGroupTable)
-              && m_dbf.OpenTable(wwTable_ProGrp, projectGroupTable)
-              && m_dbf.OpenTable(TbProGrpHlp, projectGroupTable)
-              && m_dbf.OpenTable(wwTable_ProWerk, workLineTable)
-              && m_dbf.OpenTable(wwTable_ProDet, detailTable)
-              && m_dbf.OpenTable(wwTable_ProUit, measurementTable);
+    m_ready = m_dbf.OpenTable(TbLocHlp, TableId::StandardLocations)
+              && m_dbf.OpenTable(TbGrpHlp, TableId::WorkGroups)
+              && m_dbf.OpenTable(TbLocGrpHlp, TableId::LocationGroups)
+              && m_dbf.OpenTable(TbProLocHlp, TableId::ProjectLocations)
+              && m_dbf.OpenTable(TbProjctHlp, TableId::Projects)
+              && m_dbf.OpenTable(TbProDetHlp, TableId::LineDetails)
+              && m_dbf.OpenTable(TbProWrkHlp, TableId::WorkLines)
+              && m_dbf.OpenTable(TbProUitHlp, TableId::Measurements)
+              && m_dbf.OpenTable(TbArtHlp, TableId::Articles)
+              && m_dbf.OpenTable(wwTable_Overzicht, TableId::InvoiceOverview)
+              && m_dbf.OpenTable(wwTable_Klanten, TableId::Customers)
+              && m_dbf.OpenTable(wwTable_Project, TableId::Projects)
+              && m_dbf.OpenTable(wwTable_Uurloon, TableId::WageRates)
+              && m_dbf.OpenTable(wwTable_ProLoc, TableId::ProjectLocations)
+              && m_dbf.OpenTable(wwTable_LocGrp, TableId::LocationGroups)
+              && m_dbf.OpenTable(wwTable_ProGrp, TableId::ProjectGroups)
+              && m_dbf.OpenTable(TbProGrpHlp, TableId::ProjectGroups)
+              && m_dbf.OpenTable(wwTable_ProWerk, TableId::WorkLines)
+              && m_dbf.OpenTable(wwTable_ProDet, TableId::LineDetails)
+              && m_dbf.OpenTable(wwTable_ProUit, TableId::Measurements);
 }
 
 void TDm_Begroten::linkTables()
@@ -463,14 +447,14 @@ QString TDm_Begroten::displayFormat(const Table &table, const QString &field) co
         if (is({"Aantal"}))
             return m_quantityFormat;
         if (is({"Norm"}))
-            return formatNorm;
+            return NumberFormats::normFormat;
         if (is({"Materiaal", "Materieel", "Derden", "Totaal"}))
-            return formatBedrag;
+            return NumberFormats::amountFormat;
     } else if (&table == &wwTable_ProUit) {
         if (is({"Aantal"}))
             return m_quantityFormat;
         if (is({"Lengte", "Breedte", "HoogteDiepte", "StEenheid", "Totaal"}))
-            return formatNorm;
+            return NumberFormats::normFormat;
     } else if (&table == &wwTable_ProDet) {
         if (is({"Aantal"}))
             return m_quantityFormat;
@@ -704,7 +688,7 @@ bool TDm_Begroten::runDeletion(const QString &failureText, bool withPostCalculat
                                       wwTable_LocGrp.filePath(),  wwTable_ProGrp.filePath(),  wwTable_ProWerk.filePath(),
                                       wwTable_ProDet.filePath(),  wwTable_ProUit.filePath(),  QString()};
         if (withPostCalculation) {
-            if (!m_dbf.OpenTable(TbNacGrp, postCalculationGroupTable))
+            if (!m_dbf.OpenTable(TbNacGrp, TableId::PostCalcGroups))
                 return false;
             files.postCalculationGroups = TbNacGrp.filePath();
         }

@@ -179,8 +179,6 @@ public:
     QString displayFormat(const Table &table, const QString &field) const;
     static QString caption(const QString &field);
 
-    static const QString formatNorm;    // "0.000;-0.000;#.###"
-    static const QString formatBedrag;  // "0.00;-0.00;#.##"
 
 private:
     void declareFields();

@@ -49,8 +49,6 @@ public:
     Table wwTable_ArtHulp;   // 0Artik, unlinked
 
     // Display formats of the five norms and of the three amounts.
-    static QString normFormat() { return QStringLiteral("0.000;-0.000;#.###"); }
-    static QString amountFormat() { return QStringLiteral("0.00;-0.00;#.##"); }
     // Display label of the norm view's field Derden.
     static QString derdenLabel() { return QStringLiteral("Onderaannemer"); }
     static QString duplicateNumberText() { return QStringLiteral("Dit nummer bestaat al!"); }

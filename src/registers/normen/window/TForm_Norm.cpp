@@ -1,6 +1,7 @@
 #include "registers/normen/window/TForm_Norm.h"
 
 #include "core/Dlg.h"
+#include "core/NumberFormats.h"
 #include "database/EngineError.h"
 #include "frame/ShowModal.h"
 #include "frame/UserSettings.h"
@@ -39,8 +40,8 @@ constexpr int locationChooserWidth = 145;
 
 QList<GridColumn> normColumns()
 {
-    const QString norm = TDm_Normen::normFormat();
-    const QString amount = TDm_Normen::amountFormat();
+    const QString norm = NumberFormats::normFormat;
+    const QString amount = NumberFormats::amountFormat;
     QList<GridColumn> columns = {
         {"Detail", 5, "D", {}, true},
         {"Werknummer", 10, "Nr"},
