@@ -10,8 +10,9 @@ namespace report {
 // Sends a laid-out report to paged devices: a PDF file or a printer.
 class PageOutput {
 public:
-    // False when the file cannot be written.
-    static bool writePdf(const PageModel &model, const QString &path);
+    // Writes the PDF under the rule of OutputFile: the old file stays unless the whole new one
+    // was written. False when it cannot be written; problem then holds a Dutch message.
+    static bool writePdf(const PageModel &model, const QString &path, QString *problem = nullptr);
     // Prints on the printer with the model's paper, copies and job title.
     static bool print(const PageModel &model, QPrinter &printer);
     // Paints every page on a device whose painter origin is the paper's corner.
