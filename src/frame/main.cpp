@@ -1,3 +1,4 @@
+#include "core/ProcessLocale.h"
 #include "frame/Application.h"
 #include "frame/DiagnosticLog.h"
 #include "frame/ProgramInfo.h"
@@ -67,6 +68,7 @@ int main(int argc, char *argv[])
 {
     Application app(argc, argv);
     QApplication::setApplicationName(ProgramInfo::programName());
+    ProcessLocale::install();
     WidgetPresenter presenter;
     Dlg::setPresenter(&presenter);
 

@@ -132,6 +132,7 @@ TEST_F(ArtikelWindowTest, OpensOnTheDemoRegisterWithItsGroupsColumnsActionsAndMe
 {
     const ArtikDemo::Summary demo = ArtikDemo::fill(*artik);
     TForm_Artikel &form = openWindow();
+    renderForReview(form, QStringLiteral("materialen"));
     EXPECT_EQ(form.windowTitle(), "Materialen");
     ASSERT_TRUE(form.artik().isReady());
 

@@ -347,6 +347,19 @@ TEST_F(SettingsWindowTest, TheFontDialogFillsTheFourFieldsAndTheSwatch)
     EXPECT_EQ(font->swatch()->palette().color(QPalette::Window), QColor(Qt::red));
 }
 
+// The font dialog opens on the font the field shows, also a font this machine knows only
+// through a substitute, and hands it back unchanged.
+TEST(FontChoiceDialogTest, OpensOnTheStoredFontEvenWithoutThatFontInstalled)
+{
+    for (const char *name : {"Arial", "Liberation Serif", "Schoolboek Oud"}) {
+        SCOPED_TRACE(name);
+        FontChoiceDialog dialog({QString::fromLatin1(name), 12, 0, 0});
+        EXPECT_EQ(dialog.nameBox()->currentText(), QString::fromLatin1(name));
+        EXPECT_EQ(dialog.choice().name, QString::fromLatin1(name));
+        EXPECT_EQ(dialog.choice().size, 12);
+    }
+}
+
 TEST(FontSettingTest, StyleBitsRoundTrip)
 {
     for (int style = 0; style < 16; ++style) {
