@@ -262,8 +262,11 @@ TEST_F(MainWindowTest, StatusBarShowsHintsBesideTheKeyIndicators)
 TEST_F(MainWindowTest, BackgroundIsTheLogoFromTheProgramFolder)
 {
     {
+        // Without a logo of the firm's own, the program's own picture fills the window.
         TForm_Main window(setup());
-        EXPECT_TRUE(window.findChild<QLabel *>(QStringLiteral("Image_Background"))->pixmap().isNull());
+        const auto *background = window.findChild<QLabel *>(QStringLiteral("Image_Background"));
+        EXPECT_FALSE(background->pixmap().isNull());
+        EXPECT_TRUE(background->hasScaledContents());
     }
     QImage logo(64, 32, QImage::Format_RGB32);
     logo.fill(Qt::darkGreen);
@@ -272,6 +275,7 @@ TEST_F(MainWindowTest, BackgroundIsTheLogoFromTheProgramFolder)
     auto *background = window.findChild<QLabel *>(QStringLiteral("Image_Background"));
     EXPECT_EQ(background->pixmap().size(), QSize(64, 32));
     EXPECT_EQ(background->alignment(), Qt::AlignCenter);
+    EXPECT_FALSE(background->hasScaledContents());
     EXPECT_FALSE(window.findChild<QProgressBar *>(QStringLiteral("ProgressBar"))->isVisibleTo(&window));
 }
 

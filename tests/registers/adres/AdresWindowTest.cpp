@@ -214,6 +214,7 @@ TEST_F(AdresWindowTest, AnAddressIsEnteredSavedAndCancelledByKeyboardAlone)
     TForm_Adres &form = openWindow();
     Table &customers = form.adres().wwTable_Klanten;
     const auto runFromMenu = [&](QAction *action) {
+        QApplication::setActiveWindow(&form);
         QTest::keyClick(&form, Qt::Key_B, Qt::AltModifier);
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         ASSERT_EQ(menu, form.Menu_Bestand);

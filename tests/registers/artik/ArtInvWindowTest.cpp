@@ -329,7 +329,7 @@ TEST_F(ArtInvWindowTest, GroupPageStoresAGroupAndDeletesItOnlyAfterTwoYes)
     messages.answer(Answer::No);
     again.wwDBNavigator->click(Button::Delete);
     ASSERT_EQ(messages.messages().size(), 2);
-    EXPECT_EQ(messages.messages()[0].text, "Weet u zeker dat u deze groep met inhoud wilt verwijderen?");
+    EXPECT_EQ(messages.messages()[0].text, "Weet u zeker dat u deze groep met inhoud wilt verwijderen?\nHagen");
     EXPECT_EQ(messages.messages()[1].text, "Dit kan niet ongedaan gemaakt worden weet u het zeker?");
     EXPECT_EQ(groups.recordCount(), 1);
 
