@@ -3,7 +3,10 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QApplication>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QStyle>
 #include <QShortcut>
 #include <QWidget>
 
@@ -12,6 +15,20 @@
 namespace {
 
 const char *const assignedProperty = "menuKeysAssigned";
+
+// The desktop's style, with the menu bar reached by Alt alone.
+class AltKeyStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 void assignEntries(QMenu *menu)
 {
@@ -129,4 +146,12 @@ void MenuKeys::addMenuBarKey(QWidget *window, QMenuBar *bar)
             }
         }
     });
+}
+
+void MenuKeys::enableAltKeyNavigation()
+{
+    QStyle *current = QApplication::style();
+    if (!current || current->styleHint(QStyle::SH_MenuBar_AltKeyNavigation))
+        return;
+    QApplication::setStyle(new AltKeyStyle(current->name()));
 }

@@ -26,5 +26,8 @@ void assign(QMenuBar *bar);
 void assignAll(QWidget *window, QMenuBar *bar);
 // F10 in the window opens the bar's first menu.
 void addMenuBarKey(QWidget *window, QMenuBar *bar);
+// Alt pressed and released alone selects the menu bar, with every style (call before the
+// first window is made).
+void enableAltKeyNavigation();
 
 } // namespace MenuKeys

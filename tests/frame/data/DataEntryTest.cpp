@@ -335,6 +335,22 @@ TEST_F(DataEntryTest, MenusAndTabOrderWorkByKeyboard)
     EXPECT_EQ(QApplication::focusWidget(), window.wwDBGrid);
 }
 
+// Alt pressed and released alone selects the menu bar; Down then opens the first menu.
+TEST_F(DataEntryTest, AltAloneSelectsTheMenuBar)
+{
+    MenuKeys::enableAltKeyNavigation();
+    addUnits();
+    TForm_Eenheden window(units, settings.get());
+    showActive(window);
+    window.fcDBTreeView->setFocus();
+    QTest::keyPress(window.fcDBTreeView, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(window.fcDBTreeView, Qt::Key_Alt, Qt::NoModifier);
+    EXPECT_TRUE(window.MainMenu->hasFocus());
+    QTest::keyClick(window.MainMenu, Qt::Key_Down);
+    EXPECT_EQ(QApplication::activePopupWidget(), window.Menu_Bestand);
+    window.Menu_Bestand->close();
+}
+
 TEST_F(DataEntryTest, MnemonicsAreUniqueWithinAMenu)
 {
     EXPECT_EQ(MenuKeys::withMnemonics({"Invoeren", "Wijzigen", "Wissen", "", "&Sluiten", "Afdrukken", "Kopie && plak"}),
