@@ -73,6 +73,8 @@ protected:
         window->setUserSettings(userSettings.get());
         window->show();
         QApplication::setActiveWindow(window.get());
+        if (const QString folder = qEnvironmentVariable("WENDOLIN_RENDER_DIR"); !folder.isEmpty())
+            window->grab().save(folder + QStringLiteral("/systeem.png"));
         return *window;
     }
 
