@@ -62,14 +62,14 @@ QStringList rows(const QString &path)
     return result;
 }
 
-// Writes the tables of one of our data directories as the Paradox tables of an older
-// installation: same file names (some in capitals, as old installations often have them), same
+// Writes the tables of administration 0 of one of our data directories as the Paradox tables of
+// administration admin of an older installation: same file names (some in capitals, as old installations often have them), same
 // fields and values, a primary index file beside each keyed table.
 void writeParadoxInstallation(const QString &ours, const QString &target, QChar admin = QLatin1Char('0'))
 {
     for (int k = 1; k <= tableCount; ++k) {
         const QString fileName = k == 1 ? QStringLiteral("System.db") : QString(admin) + tableSchema(k).fileName;
-        const QString source = QDir(ours).filePath(fileName);
+        const QString source = QDir(ours).filePath(k == 1 ? fileName : QLatin1Char('0') + tableSchema(k).fileName);
         if (!QFile::exists(source))
             continue;
         Sqlite::Connection connection(source, Sqlite::Connection::Mode::ReadWrite);
@@ -131,10 +131,12 @@ protected:
         const CliRun demo = runCli({"--data", s_ours->path(), "demo"});
         ASSERT_EQ(demo.code, 0) << demo.err.toStdString();
         writeParadoxInstallation(s_ours->path(), s_paradox->path());
-        Sqlite::Connection projects(QDir(s_ours->path()).filePath(QStringLiteral("0Projct.db")), Sqlite::Connection::Mode::ReadWrite);
-        Sqlite::Statement first = projects.prepare(QStringLiteral("SELECT Projectnummer FROM records ORDER BY rowid"));
-        ASSERT_TRUE(first.step());
-        s_project = first.text(0);
+        {
+            Sqlite::Connection projects(QDir(s_ours->path()).filePath(QStringLiteral("0Projct.db")), Sqlite::Connection::Mode::ReadWrite);
+            Sqlite::Statement first = projects.prepare(QStringLiteral("SELECT Projectnummer FROM records ORDER BY rowid"));
+            ASSERT_TRUE(first.step());
+            s_project = first.text(0);
+        }
         for (int k = 1; k <= tableCount; ++k) {
             const QString fileName = k == 1 ? QStringLiteral("System.db") : QLatin1Char('0') + tableSchema(k).fileName;
             s_rows[k] = rows(QDir(s_ours->path()).filePath(fileName));
@@ -386,7 +388,7 @@ TEST_F(OldInstallation, startOnAnOldInstallationOffersTheConversionOnce)
         EXPECT_EQ(ParadoxInstallation::offerConversion(dbf), 0);
         ASSERT_EQ(presenter.messages().size(), 2);
         EXPECT_EQ(presenter.messages()[0].text, ParadoxInstallation::startupQuestion(dbf.dataDirectory(), tableCount));
-        EXPECT_TRUE(ParadoxTable::isParadoxFile(QDir(data.path()).filePath(QStringLiteral("0Artik.db"))));
+        EXPECT_TRUE(ParadoxTable::isParadoxFile(QDir(data.path()).filePath(QStringLiteral("0Norm.db"))));  // left as it was
     }
 
     ScriptedPresenter presenter;

@@ -111,8 +111,9 @@ TEST_P(RealFiles, testWriterMakesFilesPxlibReadsTheSame)
         const auto b = theirsCopy.record(r, original.codePage());
         ASSERT_EQ(a.size(), b.size());
         for (int i = 0; i < a.size(); ++i) {
-            if (a[i] && b[i])
+            if (a[i] && b[i]) {
                 EXPECT_TRUE(same(*a[i], *b[i])) << GetParam() << " record " << r << " field " << i;
+            }
         }
     }
 }

@@ -29,7 +29,7 @@ TEST(ParadoxReader, memoTextsOfTheRealFiles)
 {
     const QList<QVariantList> memo = records(fixtures + QStringLiteral("memo.db"));
     ASSERT_EQ(memo.size(), 2);
-    EXPECT_EQ(memo[0][1].toString(), (QStringLiteral("01234567890").repeated(10) + QLatin1Char('\n')).repeated(5));
+    EXPECT_EQ(memo[0][1].toString(), QString(QStringLiteral("01234567890").repeated(10) + QLatin1Char('\n')).repeated(5));
     EXPECT_EQ(memo[1][1].toString(), QStringLiteral("01234567890\n"));
 
     const QList<QVariantList> customers = records(fixtures + QStringLiteral("CUSTOMER.DB"));

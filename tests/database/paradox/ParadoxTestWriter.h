@@ -153,10 +153,14 @@ private:
 
     QByteArray header(int recordSize, int blocks) const
     {
-        QByteArray h(0x800, '\0');
         const bool dataHeader = version >= 40;
+        int needed = (dataHeader ? 0x78 : 0x58) + int(m_fields.size()) * 8 + 4 + 261 + int(languageDriver.size()) + 1;
+        for (const Field &field : m_fields)
+            needed += int(field.name.size()) + 1;
+        const int headerSize = (needed + 0x7FF) / 0x800 * 0x800;  // tables of many fields need more
+        QByteArray h(headerSize, '\0');
         put16(h, 0x00, recordSize);
-        put16(h, 0x02, 0x800);
+        put16(h, 0x02, headerSize);
         h[0x04] = char(keyFields > 0 ? 0 : 2);
         h[0x05] = char(blockKb);
         put32(h, 0x06, quint32(m_records.size()));
@@ -222,7 +226,12 @@ private:
     static void putBcd(QByteArray &b, int at, double value, int decimals)
     {
         const bool negative = value < 0;
-        const QByteArray digits = QByteArray::number(std::fabs(value), 'f', decimals).replace('.', "").rightJustified(32, '0');
+        // A double holds about 15 decimals; the rest are zeros.
+        const int kept = std::min(decimals, 15);
+        const QByteArray digits = QByteArray(QByteArray::number(std::fabs(value), 'f', kept) + QByteArray(decimals - kept, '0'))
+                                      .replace('.', "")
+                                      .rightJustified(32, '0')
+                                      .right(32);
         b[at] = char((negative ? 0x00 : 0x80) | 0x40 | decimals);
         for (int i = 0; i < 32; ++i) {
             int nibble = digits[i] - '0';

@@ -8,9 +8,12 @@
 #include <QString>
 #include <QVariant>
 
+extern "C" {
 #include <paradox.h>
+}
 
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -44,7 +47,7 @@ public:
     // Per field the value pxlib reads, nullopt where it is not asked.
     QList<std::optional<QVariant>> record(int r, const ParadoxCodePage &codePage)
     {
-        std::vector<char> data(size_t(recordSize()));
+        std::vector<char> data(static_cast<size_t>(recordSize()));
         QList<std::optional<QVariant>> values;
         if (!PX_get_record(m_doc, r, data.data()))
             return values;
@@ -90,8 +93,8 @@ private:
         case pxfDate:
         case pxfTime: {
             long value = 0;
-            if (PX_get_data_long(m_doc, at, length, &value) <= 0)
-                return QVariant();
+            if (PX_get_data_long(m_doc, at, length, &value) <= 0 || value == std::numeric_limits<qint32>::min())
+                return QVariant();  // pxlib reads some blank fields as the lowest number
             if (field->px_ftype == pxfDate)
                 return QVariant(QDate::fromJulianDay(value + 1721425));
             if (field->px_ftype == pxfTime)
