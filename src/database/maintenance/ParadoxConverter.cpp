@@ -336,6 +336,10 @@ bool ParadoxConverter::convert(int k, const QString &source, Target target, Main
             removeTableFile(scratch);
             TableFile::create(scratch, fields);
             connection = std::make_unique<Sqlite::Connection>(scratch, Sqlite::Connection::Mode::ReadWrite);
+            // Nobody sees the file written aside before it is complete and flushed, and a failure
+            // throws it away: no journal, and room for the whole table and its index builds.
+            for (const char *pragma : {"journal_mode=OFF", "synchronous=OFF", "cache_size=-131072", "temp_store=MEMORY"})
+                connection->exec(QStringLiteral("PRAGMA ") + QLatin1String(pragma));
         }
         {
             Sqlite::Transaction transaction(*connection);
@@ -428,6 +432,10 @@ bool ParadoxConverter::convert(int k, const QString &source, Target target, Main
 
     if (target != Target::AddToSettings) {
         QString why;
+        if (!TableFileReplacer::sync(scratch)) {
+            removeTableFile(scratch);
+            return fail(QStringLiteral("de nieuwe tabel kan niet weggeschreven worden"));
+        }
         if (!TableFileReplacer::replace(targetPath, scratch, &why)) {
             removeTableFile(scratch);
             return fail(why);
