@@ -4,6 +4,7 @@
 #include "BenchmarkMain.h"
 #include "database/Schema.h"
 #include "database/TDm_DBFuncties.h"
+#include "database/TableId.h"
 #include "database/maintenance/MaintenanceProgress.h"
 #include "database/maintenance/ParadoxConverter.h"
 #include "database/paradox/ParadoxTestWriter.h"
@@ -78,7 +79,7 @@ void BM_ConvertParadoxArticles(benchmark::State &state)
         state.ResumeTiming();
         ParadoxConversionReport report;
         QString problem;
-        if (!ParadoxConverter(dbf).import(12, source, progress, &problem, &report) || report.written != articleCount)
+        if (!ParadoxConverter(dbf).import(TableId::Articles, source, progress, &problem, &report) || report.written != articleCount)
             state.SkipWithError(problem.toStdString().c_str());
     }
     state.counters["records"] = articleCount;

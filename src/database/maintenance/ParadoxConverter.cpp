@@ -7,6 +7,7 @@
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
 #include "database/TableFile.h"
+#include "database/TableId.h"
 #include "database/maintenance/ConversionRule.h"
 #include "database/maintenance/MaintenanceProgress.h"
 #include "database/maintenance/TableFileReplacer.h"
@@ -177,25 +178,6 @@ QVariant asideValue(const QVariant &value)
     }
 }
 
-// A table without keys for the records that could not be taken over.
-void writeAside(const QString &path, FieldDefs fields, const QList<QVariantList> &rows)
-{
-    for (FieldDef &field : fields) {
-        if (field.type == FieldType::AutoInc)
-            field.type = FieldType::Integer;
-    }
-    TableFile::create(path, fields);
-    Sqlite::Connection connection(path, Sqlite::Connection::Mode::ReadWrite);
-    Sqlite::Transaction transaction(connection);
-    Sqlite::Statement insert = connection.prepare(insertSql(fields));
-    for (const QVariantList &row : rows) {
-        insert.bindAll(row);
-        insert.run();
-    }
-    TableFile::setLanguageDriver(connection, TableFile::languageDriverAnsiIntl);
-    transaction.commit();
-}
-
 void removeTableFile(const QString &path)
 {
     QFile::remove(path);
@@ -269,7 +251,7 @@ bool ParadoxConverter::import(int k, const QString &source, MaintenanceProgress 
                               ParadoxConversionReport *report)
 {
     const QString target = QDir(m_dbf.dataDirectory()).filePath(m_dbf.fileNameOf(k));
-    const bool settings = k == 1 && QFileInfo::exists(target);
+    const bool settings = k == TableId::Settings && QFileInfo::exists(target);
     return convert(k, source, settings ? Target::AddToSettings : Target::New, progress, problem, report);
 }
 
@@ -419,9 +401,9 @@ bool ParadoxConverter::convert(int k, const QString &source, Target target, Main
         done.keyViolations = keyViolations.size();
         done.problems = problems.size();
         if (!keyViolations.isEmpty())
-            writeAside(data.filePath(TableRebuilder::keyViolationName(fileName)), fields, keyViolations);
+            TableRebuilder::writeAside(data.filePath(TableRebuilder::keyViolationName(fileName)), fields, keyViolations);
         if (!problems.isEmpty())
-            writeAside(data.filePath(TableRebuilder::problemName(fileName)), fields, problems);
+            TableRebuilder::writeAside(data.filePath(TableRebuilder::problemName(fileName)), fields, problems);
     } catch (const ParadoxError &error) {
         removeTableFile(scratch);
         return fail(error.message());

@@ -6,6 +6,7 @@
 #include "database/Sqlite.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/TableFile.h"
+#include "database/TableId.h"
 #include "database/maintenance/DatabaseMaintenance.h"
 #include "database/maintenance/MaintenanceProgress.h"
 #include "database/maintenance/TableRebuilder.h"
@@ -74,7 +75,7 @@ ImportOutcome importInstallation(const TDm_DBFuncties &dbf, const QString &sourc
         const QString target = data.filePath(dbf.fileNameOf(k));
         if (!QFileInfo::exists(target))
             continue;
-        if (k != 1 || holdsAdministration(target, dbf.adminCode()))
+        if (k != TableId::Settings || holdsAdministration(target, dbf.adminCode()))
             present << dbf.fileNameOf(k);
     }
     if (!present.isEmpty()) {
@@ -86,7 +87,7 @@ ImportOutcome importInstallation(const TDm_DBFuncties &dbf, const QString &sourc
 
     ParadoxConverter converter(dbf);
     QList<int> done;
-    const bool settingsExisted = QFileInfo::exists(data.filePath(dbf.fileNameOf(1)));
+    const bool settingsExisted = QFileInfo::exists(data.filePath(dbf.fileNameOf(TableId::Settings)));
     for (int k : tables) {
         ParadoxConversionReport report;
         QString problem;
@@ -106,7 +107,7 @@ ImportOutcome importInstallation(const TDm_DBFuncties &dbf, const QString &sourc
         const QString fileName = dbf.fileNameOf(k);
         for (const QString &name : {TableRebuilder::keyViolationName(fileName), TableRebuilder::problemName(fileName)})
             QFile::remove(data.filePath(name));
-        if (k == 1 && settingsExisted)
+        if (k == TableId::Settings && settingsExisted)
             removeSettingsOf(data.filePath(fileName), dbf.adminCode());
         else
             QFile::remove(data.filePath(fileName));

@@ -17,6 +17,7 @@ constexpr qint64 dataHeaderEnd = 0x78;
 constexpr int blockHeaderSize = 6;
 constexpr int blobReferenceSize = 10;
 constexpr qint64 blobBlockSize = 4096;
+constexpr qint64 singleBlockHeaderSize = 9;  // type, size in 4 KB, length, modification number
 constexpr int bcdSize = 17;
 constexpr qint64 julianDayOfDayZero = 1721425;  // Paradox day 1 is 1 January of the year 1
 constexpr qint64 msecsPerDay = 86400000;
@@ -429,15 +430,15 @@ const uchar *ParadoxTable::blobBytes(quint32 reference, quint32 length) const
     const int slot = int(reference & 0xFFu);
     const qint64 size = m_blob->size;
     const auto shortFile = [this] { fail(QStringLiteral("het memobestand (.MB) is korter dan de verwijzingen aangeven")); };
-    if (block + blockHeaderSize > size)
+    if (block + singleBlockHeaderSize > size)
         shortFile();
     const uchar *start = m_blob->data + block;
     if (slot == 0xFF) {
         if (start[0] != 2 || u32(start + 3) != length)
             fail(QStringLiteral("het memobestand (.MB) is beschadigd (blok op positie %1)").arg(block));
-        if (block + 9 + qint64(length) > size)
+        if (block + singleBlockHeaderSize + qint64(length) > size)
             shortFile();
-        return start + 9;
+        return start + singleBlockHeaderSize;
     }
     if (slot >= 64 || block + blobBlockSize > size)
         slot >= 64 ? fail(QStringLiteral("het memobestand (.MB) is beschadigd (blok op positie %1)").arg(block)) : shortFile();

@@ -5,6 +5,7 @@
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
 #include "database/TableFile.h"
+#include "database/TableId.h"
 #include "database/maintenance/ZipReader.h"
 #include "database/maintenance/ParadoxInstallation.h"
 #include "database/paradox/ParadoxTable.h"
@@ -68,8 +69,8 @@ QStringList rows(const QString &path)
 void writeParadoxInstallation(const QString &ours, const QString &target, QChar admin = QLatin1Char('0'))
 {
     for (int k = 1; k <= tableCount; ++k) {
-        const QString fileName = k == 1 ? QStringLiteral("System.db") : QString(admin) + tableSchema(k).fileName;
-        const QString source = QDir(ours).filePath(k == 1 ? fileName : QLatin1Char('0') + tableSchema(k).fileName);
+        const QString fileName = k == TableId::Settings ? QStringLiteral("System.db") : QString(admin) + tableSchema(k).fileName;
+        const QString source = QDir(ours).filePath(k == TableId::Settings ? fileName : QLatin1Char('0') + tableSchema(k).fileName);
         if (!QFile::exists(source))
             continue;
         Sqlite::Connection connection(source, Sqlite::Connection::Mode::ReadWrite);
@@ -138,7 +139,7 @@ protected:
             s_project = first.text(0);
         }
         for (int k = 1; k <= tableCount; ++k) {
-            const QString fileName = k == 1 ? QStringLiteral("System.db") : QLatin1Char('0') + tableSchema(k).fileName;
+            const QString fileName = k == TableId::Settings ? QStringLiteral("System.db") : QLatin1Char('0') + tableSchema(k).fileName;
             s_rows[k] = rows(QDir(s_ours->path()).filePath(fileName));
         }
         s_totals = runCli({"--data", s_ours->path(), "project-totals", s_project}).out;
@@ -156,7 +157,7 @@ protected:
         const CliRun verify = runCli({"--data", directory, "verify"});
         EXPECT_EQ(verify.code, 0) << verify.out.toStdString() << verify.err.toStdString();
         for (int k = 1; k <= tableCount; ++k) {
-            const QString fileName = k == 1 ? QStringLiteral("System.db") : QLatin1Char('0') + tableSchema(k).fileName;
+            const QString fileName = k == TableId::Settings ? QStringLiteral("System.db") : QLatin1Char('0') + tableSchema(k).fileName;
             EXPECT_EQ(rows(QDir(directory).filePath(fileName)), s_rows[k]) << fileName.toStdString();
         }
         EXPECT_EQ(runCli({"--data", directory, "project-totals", s_project}).out, s_totals);
