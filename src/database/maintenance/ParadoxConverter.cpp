@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using Sqlite::quoted;
 
@@ -197,7 +198,7 @@ QString ParadoxConversionReport::text() const
 {
     QStringList parts{QStringLiteral("%1 records gelezen, %2 geschreven").arg(read).arg(written)};
     if (setAside())
-        parts << QStringLiteral("%1 apart gezet (%2 met een dubbele sleutel, %3 met waarden die niet passen)")
+        parts << QStringLiteral("%1 apart gezet (%2 met een dubbele sleutel, %3 onleesbaar of met waarden die niet passen)")
                      .arg(setAside())
                      .arg(keyViolations)
                      .arg(problems);
@@ -339,14 +340,8 @@ bool ParadoxConverter::convert(int k, const QString &source, Target target, Main
             QVariantList row;
             row.reserve(fields.size());
             const QString admin(m_dbf.adminCode());
-            old.forEachRecord([&](const QVariantList &values) {
-                ++done.read;
-                if (done.read % progressEvery == 0) {
-                    progress.advance(done.read);
-                    progress.keepResponsive();
-                }
-                if (adminField >= 0 && values[adminField].toString().compare(admin, Qt::CaseInsensitive) != 0)
-                    return;  // settings of another administration
+            // The record in our fields; false when a value does not fit its field.
+            const auto convertRecord = [&](const QVariantList &values) {
                 row.clear();
                 bool fits = true;
                 bool ruled = false;
@@ -369,24 +364,48 @@ bool ParadoxConverter::convert(int k, const QString &source, Target target, Main
                 }
                 if (ruled)
                     copy.cancel();
-                if (!fits) {
-                    QVariantList aside;
-                    for (const QVariant &value : row)
-                        aside << asideValue(value);
-                    problems << aside;
-                    return;
+                return fits;
+            };
+            const auto setAside = [&] {
+                QVariantList aside;
+                for (const QVariant &value : std::as_const(row))
+                    aside << asideValue(value);
+                problems << aside;
+            };
+            const auto counted = [&](const QVariantList &values) {
+                ++done.read;
+                if (done.read % progressEvery == 0) {
+                    progress.advance(done.read);
+                    progress.keepResponsive();
                 }
-                try {
-                    insert.bindAll(row);
-                    insert.run();
-                    ++done.written;
-                } catch (const EngineError &error) {
-                    insert.reset();
-                    if (!error.isKeyViolation())
-                        throw;
-                    keyViolations << row;
-                }
-            });
+                return adminField < 0 || values[adminField].toString().compare(admin, Qt::CaseInsensitive) == 0;
+            };
+            old.forEachRecord(
+                [&](const QVariantList &values) {
+                    if (!counted(values))
+                        return;  // settings of another administration
+                    if (!convertRecord(values)) {
+                        setAside();
+                        return;
+                    }
+                    try {
+                        insert.bindAll(row);
+                        insert.run();
+                        ++done.written;
+                    } catch (const EngineError &error) {
+                        insert.reset();
+                        if (!error.isKeyViolation())
+                            throw;
+                        keyViolations << row;
+                    }
+                },
+                [&](const QVariantList &values, const QString &) {
+                    // A damaged memo: the record is kept aside with what could be read.
+                    if (!counted(values))
+                        return;
+                    convertRecord(values);
+                    setAside();
+                });
             progress.advance(done.read);
             if (target != Target::AddToSettings) {
                 for (const IndexDef &index : schema.indexes) {

@@ -12,7 +12,7 @@ struct ParadoxConversionReport {
     qint64 read = 0;
     qint64 written = 0;
     qint64 keyViolations = 0;   // set aside in "<name>_KeyViol.db"
-    qint64 problems = 0;        // set aside in "<name>_Problem.db"
+    qint64 problems = 0;        // damaged or not fitting: set aside in "<name>_Problem.db"
     QStringList missingFields;  // fields of our structure the old table lacks: defaults given
     QStringList unusedFields;   // fields of the old table our structure lacks: not taken over
     qint64 milliseconds = 0;
@@ -24,8 +24,9 @@ struct ParadoxConversionReport {
 // Converts a Paradox table of an older installation into the table of the same catalogue entry:
 // fields matched by name without regard to case, values converted to the current types (alpha
 // cut to its size), keys and the auto-increment high-water mark kept, missing fields from the
-// conversion rules or their type's default, indexes built. Records that break a unique key or
-// whose values do not fit go to "<name>_KeyViol.db" and "<name>_Problem.db" as the rebuild does.
+// conversion rules or their type's default, indexes built. Records that break a unique key go to
+// "<name>_KeyViol.db", records with a damaged memo or values that do not fit to "<name>_Problem.db",
+// as the rebuild does.
 // The new table is written aside and takes its place in one rename only when the whole table was
 // read; a failure leaves everything as it was.
 class ParadoxConverter {

@@ -146,6 +146,8 @@ QString ParadoxTable::fileName() const { return QFileInfo(m_path).fileName(); }
 
 void ParadoxTable::fail(const QString &reason) const { throw ParadoxError(fileName(), reason); }
 
+void ParadoxTable::failRecord(const QString &reason) const { throw ParadoxError(fileName(), reason, true); }
+
 bool ParadoxTable::isParadoxFile(const QString &path)
 {
     QFile file(path);
@@ -327,7 +329,7 @@ QList<int> ParadoxTable::blockChain() const
     return chain;
 }
 
-void ParadoxTable::forEachRecord(const std::function<void(const QVariantList &values)> &visit) const
+void ParadoxTable::forEachRecord(const Visitor &visit, const DamageVisitor &damaged) const
 {
     const QList<int> chain = blockChain();
     QVariantList values;
@@ -341,9 +343,21 @@ void ParadoxTable::forEachRecord(const std::function<void(const QVariantList &va
         for (int r = 0; r < inBlock; ++r) {
             const uchar *record = start + blockHeaderSize + qint64(r) * m_recordSize;
             values.clear();
-            for (const ParadoxField &field : m_fields)
-                values << value(field, record + field.offset);
-            visit(values);
+            QString damage;
+            for (const ParadoxField &field : m_fields) {
+                try {
+                    values << value(field, record + field.offset);
+                } catch (const ParadoxError &error) {
+                    if (!error.recordOnly() || !damaged)
+                        throw;
+                    damage = error.reason();
+                    values << QVariant();
+                }
+            }
+            if (damage.isEmpty())
+                visit(values);
+            else
+                damaged(values, damage);
         }
     }
 }
@@ -407,7 +421,7 @@ QVariant ParadoxTable::blobValue(const ParadoxField &field, const uchar *data) c
     const uchar *bytes = nullptr;
     if (offset == 0) {
         if (length > quint32(leader))
-            fail(QStringLiteral("veld %1 heeft een beschadigde memoverwijzing").arg(field.name));
+            failRecord(QStringLiteral("veld %1 heeft een beschadigde memoverwijzing").arg(field.name));
         bytes = data;
     } else {
         bytes = blobBytes(offset, length);
@@ -435,19 +449,19 @@ const uchar *ParadoxTable::blobBytes(quint32 reference, quint32 length) const
     const uchar *start = m_blob->data + block;
     if (slot == 0xFF) {
         if (start[0] != 2 || u32(start + 3) != length)
-            fail(QStringLiteral("het memobestand (.MB) is beschadigd (blok op positie %1)").arg(block));
+            failRecord(QStringLiteral("het memobestand (.MB) is beschadigd (blok op positie %1)").arg(block));
         if (block + singleBlockHeaderSize + qint64(length) > size)
             shortFile();
         return start + singleBlockHeaderSize;
     }
     if (slot >= 64 || block + blobBlockSize > size)
-        slot >= 64 ? fail(QStringLiteral("het memobestand (.MB) is beschadigd (blok op positie %1)").arg(block)) : shortFile();
+        slot >= 64 ? failRecord(QStringLiteral("het memobestand (.MB) is beschadigd (blok op positie %1)").arg(block)) : shortFile();
     const uchar *entry = start + 12 + 5 * slot;
     const qint64 dataOffset = qint64(entry[0]) * 16;
     const int chunks = entry[1];
     const int inLastChunk = entry[4];
     if (start[0] != 3 || dataOffset == 0 || chunks == 0 || inLastChunk == 0 || qint64(chunks - 1) * 16 + inLastChunk != length
         || dataOffset + length > blobBlockSize)
-        fail(QStringLiteral("het memobestand (.MB) is beschadigd (blok op positie %1)").arg(block));
+        failRecord(QStringLiteral("het memobestand (.MB) is beschadigd (blok op positie %1)").arg(block));
     return start + dataOffset;
 }

@@ -75,13 +75,19 @@ public:
     int fieldIndex(const QString &name) const;  // case-insensitive, -1 when absent
     bool hasBlobFile() const { return m_blob != nullptr; }
 
+    using Visitor = std::function<void(const QVariantList &values)>;
+    // values hold what could be read, the damaged field blank.
+    using DamageVisitor = std::function<void(const QVariantList &values, const QString &reason)>;
+
     // Calls visit for every record in the order of the block chain. The chain is checked whole
-    // before the first record is handed out; a damaged memo reference throws when it is reached.
-    void forEachRecord(const std::function<void(const QVariantList &values)> &visit) const;
+    // before the first record is handed out. A record with a damaged memo reference goes to
+    // damaged when given, else it throws; a missing or cut ".MB" file always throws.
+    void forEachRecord(const Visitor &visit, const DamageVisitor &damaged = {}) const;
 
 private:
     struct Mapped;
     [[noreturn]] void fail(const QString &reason) const;
+    [[noreturn]] void failRecord(const QString &reason) const;
     void readHeader();
     QList<int> blockChain() const;  // data block numbers in chain order, checked
     QVariant value(const ParadoxField &field, const uchar *data) const;

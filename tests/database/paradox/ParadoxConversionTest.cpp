@@ -298,7 +298,7 @@ TEST(ParadoxConversion, olderStructureKeysAndRecordsSetAside)
     EXPECT_TRUE(run.out.contains(QStringLiteral("1 met een dubbele sleutel")));
     EXPECT_TRUE(run.out.contains(QStringLiteral("Oude Code")));
     EXPECT_TRUE(run.out.contains(QStringLiteral("MinVoorraad")));
-    EXPECT_TRUE(run.out.contains(QStringLiteral("1 met waarden die niet passen"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("1 onleesbaar of met waarden die niet passen"))) << run.out.toStdString();
 
     EXPECT_EQ(rows(QDir(data.path()).filePath(QStringLiteral("0Artik_KeyViol.db"))).size(), 1);
     EXPECT_EQ(rows(QDir(data.path()).filePath(QStringLiteral("0Locat_Problem.db"))).size(), 1);
@@ -317,6 +317,30 @@ TEST(ParadoxConversion, olderStructureKeysAndRecordsSetAside)
     table.setValue(QStringLiteral("Omschrijving"), QStringLiteral("Nieuw"));
     table.post();
     EXPECT_EQ(table.value(QStringLiteral("AutoId")).toInt(), 501);
+}
+
+// A damaged memo reference costs its record, not the table.
+TEST(ParadoxConversion, aDamagedMemoSetsItsRecordAside)
+{
+    QTemporaryDir data;
+    ParadoxTestWriter articles({{QStringLiteral("AutoId"), ParadoxFieldType::AutoInc, 0},
+                                {QStringLiteral("Omschrijving"), ParadoxFieldType::Alpha, 50},
+                                {QStringLiteral("OmschrijvingLang"), ParadoxFieldType::Memo, 1},
+                                {QStringLiteral("MinVoorraad"), ParadoxFieldType::Number, 0}});
+    for (int i = 1; i <= 3; ++i)
+        articles.addRecord({i, QStringLiteral("Artikel %1").arg(i), QStringLiteral("Beschrijving %1").arg(i).repeated(5), 1.0});
+    articles.build();
+    articles.mbBytes()[4096 + 12 + 5 * 62 + 4] = 0;  // the second memo's slot reads as deleted
+    articles.save(QDir(data.path()).filePath(QStringLiteral("0Artik.db")));
+
+    const CliRun run = runCli({"--data", data.path(), "convert", "12"});
+    ASSERT_EQ(run.code, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("3 records gelezen, 2 geschreven"))) << run.out.toStdString();
+    const QStringList aside = rows(QDir(data.path()).filePath(QStringLiteral("0Artik_Problem.db")));
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(aside[0].startsWith(QStringLiteral("2|"))) << aside[0].toStdString();
+    EXPECT_TRUE(aside[0].contains(QStringLiteral("|Artikel 2|-|"))) << aside[0].toStdString();  // the memo blank
+    EXPECT_EQ(rows(QDir(data.path()).filePath(QStringLiteral("0Artik.db"))).size(), 2);
 }
 
 TEST(ParadoxConversion, importOfAnotherAdministrationAddsItsSettings)

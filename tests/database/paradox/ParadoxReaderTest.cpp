@@ -158,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"indexFile", [](ParadoxTestWriter &w, QTemporaryDir &) { w.dbBytes()[0x04] = 1; }, "indexbestand"},
         Damage{"memoFileMissing", [](ParadoxTestWriter &w, QTemporaryDir &) { w.mbBytes().clear(); }, "ontbreekt"},
         Damage{"memoFileShort", [](ParadoxTestWriter &w, QTemporaryDir &) { w.mbBytes().truncate(4096 + 100); }, "korter"},
+        Damage{"memoSlotDeleted", [](ParadoxTestWriter &w, QTemporaryDir &) { w.mbBytes()[4096 + 12 + 5 * 63 + 4] = 0; }, "beschadigd"},
         Damage{"memoPointerIntoNowhere",
                [](ParadoxTestWriter &w, QTemporaryDir &) {
                    // the first record's memo reference (after Id 4, Naam 50 and the 6-byte leader)
@@ -165,6 +166,27 @@ INSTANTIATE_TEST_SUITE_P(
                },
                "korter"}),
     [](const ::testing::TestParamInfo<Damage> &info) { return std::string(info.param.name); });
+
+// With a place for damaged records, a damaged memo costs only its own record.
+TEST(ParadoxReader, damagedMemoGoesToItsOwnVisitor)
+{
+    QTemporaryDir dir;
+    ParadoxTestWriter writer = memoTable();
+    writer.mbBytes()[4096 + 12 + 5 * 63 + 4] = 0;
+    writer.save(dir.filePath(QStringLiteral("0Artik.db")));
+    const ParadoxTable table(dir.filePath(QStringLiteral("0Artik.db")));
+    int read = 0;
+    QList<QVariantList> damaged;
+    table.forEachRecord([&](const QVariantList &) { ++read; },
+                        [&](const QVariantList &values, const QString &reason) {
+                            damaged << values;
+                            EXPECT_TRUE(reason.contains(QStringLiteral("beschadigd")));
+                        });
+    EXPECT_EQ(read, 69);
+    ASSERT_EQ(damaged.size(), 1);
+    EXPECT_EQ(damaged[0][1].toString(), QStringLiteral("Artikel 1"));
+    EXPECT_TRUE(damaged[0][2].isNull());
+}
 
 // Random damage anywhere in table and memo file: the reader either reads or refuses, and ends.
 TEST(ParadoxReader, randomDamageIsReadOrRefusedNeverHangs)
