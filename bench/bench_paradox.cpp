@@ -2,6 +2,7 @@
 // with a long description in the ".MB" file, converted into the article table of an empty data
 // directory (read, convert, write with all indexes).
 #include "BenchmarkMain.h"
+#include "ScaleText.h"
 #include "database/Schema.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/TableId.h"
@@ -19,19 +20,6 @@
 namespace {
 
 constexpr int articleCount = 200000;
-
-const QStringList words = {"tegel", "beton", "grijs", "antraciet", "buxus", "haag", "gazon", "graszode", "zand", "grind",
-                           "split", "boomschors", "klinker", "opsluitband", "taxus", "lavendel", "heester", "vaste plant"};
-
-QString phrase(quint32 seed, int count)
-{
-    QStringList parts;
-    for (int i = 0; i < count; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        parts << words[int(seed >> 16) % words.size()];
-    }
-    return parts.join(QLatin1Char(' '));
-}
 
 QTemporaryDir &oldInstallation()
 {
