@@ -10,6 +10,7 @@
 #include "frame/WidgetPresenter.h"
 #include "frame/data/TRtfEditor.h"
 #include "database/TDm_DBFuncties.h"
+#include "database/maintenance/ParadoxInstallation.h"
 #include "database/maintenance/window/TFrm_DBFuncties.h"
 #include "registers/adres/window/TForm_Adres.h"
 #include "registers/artik/window/TForm_Artikel.h"
@@ -31,6 +32,8 @@ std::shared_ptr<TDm_DBFuncties> createDatabaseFunctionsModule()
     QString problem;
     if (!module->prepareDataDirectory(&problem))
         Dlg::error(problem);
+    else
+        ParadoxInstallation::offerConversion(*module);
     return module;
 }
 
