@@ -13,9 +13,9 @@
 #include <memory>
 #include <variant>
 
-class QTextDocument;
-
 namespace report {
+
+class RichTextLayout;
 
 // The things drawn on a page. All coordinates in millimetres from the paper's top left corner.
 
@@ -51,7 +51,7 @@ struct ImageItem {
 // as rect, drawn at rect.
 struct RichTextItem {
     QRectF rect;
-    std::shared_ptr<QTextDocument> document;
+    std::shared_ptr<const RichTextLayout> layout;
     double documentTop = 0;
     QColor colour = Qt::black;
     QStringList lines; // text of the lines in the slice
