@@ -55,6 +55,10 @@ struct RichTextItem {
     double documentTop = 0;
     QColor colour = Qt::black;
     QStringList lines; // text of the lines in the slice
+    // Per line: where it starts on the page (left of its first glyph or list marker, top of
+    // the line) and the left of its text after the marker, in millimetres.
+    QList<QPointF> lineStarts;
+    QList<double> textStarts;
 };
 
 using PageItem = std::variant<TextItem, LineItem, RectItem, ImageItem, RichTextItem>;

@@ -375,8 +375,12 @@ int ReportEngine::printText(TextFlow &flow, int maxLines)
         }
         RichTextItem item{QRectF(flow.left(), m_lineTop, flow.width(), flow.heightOf(first, count)),
                           flow.layout(), flow.line(first).top, flow.colour(), {}};
-        for (int i = first; i < first + count; ++i)
-            item.lines << flow.line(i).text;
+        for (int i = first; i < first + count; ++i) {
+            const TextFlow::Line &line = flow.line(i);
+            item.lines << line.text;
+            item.lineStarts << QPointF(flow.left() + line.left, m_lineTop + line.textTop - flow.line(first).top);
+            item.textStarts << flow.left() + line.textLeft;
+        }
         currentPage().items.emplace_back(std::move(item));
         m_lineTop += flow.advanceOf(first, count);
         flow.advance(count);

@@ -4,6 +4,7 @@
 #include "documents/report/TextProperties.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -56,6 +57,8 @@ void mergeOverlapping(std::vector<RichTextLayout::Line> &lines, std::vector<Rich
         if (target.size() > start && line.top < target.back().bottom - tolerance) {
             RichTextLayout::Line &merged = target.back();
             merged.bottom = std::max(merged.bottom, line.bottom);
+            merged.left = std::min(merged.left, line.left);
+            merged.textTop = std::min(merged.textTop, line.textTop);
             if (!line.text.isEmpty())
                 merged.text = merged.text.isEmpty() ? line.text : merged.text + u' ' + line.text;
         } else {
@@ -88,6 +91,7 @@ private:
     double block(const QTextBlock &block, double x, double width, double y);
     double table(QTextTable *table, double x, double width, double y);
     double nextDefaultStop(double position) const;
+    void addLeaders(const QTextBlock &block, const QTextLayout &layout, QPointF offset);
     int addPiece(Piece piece);
 
     RichTextLayout &m_layout;
@@ -131,6 +135,54 @@ double RichTextLayout::Builder::nextDefaultStop(double position) const
     return (std::floor(position / distance + tolerance) + 1) * distance;
 }
 
+// Dots fill the room a tab takes when its tab stop has a dot leader.
+void RichTextLayout::Builder::addLeaders(const QTextBlock &block, const QTextLayout &layout, QPointF offset)
+{
+    const QVariantList leaders = block.blockFormat().property(TextProperty::TabLeaders).toList();
+    if (leaders.isEmpty())
+        return;
+    QList<double> dotted;
+    for (const QVariant &leader : leaders)
+        dotted.append(fromDocument(leader.toDouble()));
+    const QList<QTextOption::Tab> tabs = block.blockFormat().tabPositions();
+    const QString text = block.text();
+    const QFont font = firstCharFormat(block).font().resolve(m_document.defaultFont());
+    const QFontMetricsF metrics(font, LayoutDevice::device());
+    const double dot = metrics.horizontalAdvance(u'.');
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        for (int c = line.textStart(); c < line.textStart() + line.textLength(); ++c) {
+            if (text.at(c) != u'\t')
+                continue;
+            const double from = line.cursorToX(c);
+            const double to = line.cursorToX(c + 1);
+            // The stop the tab goes to: the first one past where it starts.
+            double stop = -1;
+            for (const QTextOption::Tab &tab : tabs) {
+                if (fromDocument(tab.position) > from + tolerance) {
+                    stop = fromDocument(tab.position);
+                    break;
+                }
+            }
+            const bool isDotted = std::any_of(dotted.cbegin(), dotted.cend(),
+                                              [stop](double d) { return std::abs(d - stop) < fromDocument(1); });
+            const int count = dot > 0 ? static_cast<int>((to - from) / dot) - 1 : 0;
+            if (stop < 0 || !isDotted || count <= 0)
+                continue;
+            Piece dots;
+            dots.offset = offset + QPointF(to - count * dot, line.y());
+            dots.layout = std::make_unique<QTextLayout>(QString(count, u'.'), font, LayoutDevice::device());
+            dots.layout->beginLayout();
+            QTextLine dotLine = dots.layout->createLine();
+            dotLine.setLeadingIncluded(true);
+            dotLine.setLineWidth(count * dot * 2);
+            dotLine.setPosition(QPointF(0, line.ascent() - dotLine.ascent()));
+            dots.layout->endLayout();
+            addPiece(std::move(dots));
+        }
+    }
+}
+
 double RichTextLayout::Builder::block(const QTextBlock &block, double x, double width, double y)
 {
     const QTextBlockFormat format = block.blockFormat();
@@ -164,7 +216,8 @@ double RichTextLayout::Builder::block(const QTextBlock &block, double x, double 
     const double borderSpacing = fromDocument(format.doubleProperty(TextProperty::BorderSpacing));
     const double borderTop = fromDocument(format.doubleProperty(TextProperty::BorderTop));
     const double borderBottom = fromDocument(format.doubleProperty(TextProperty::BorderBottom));
-    const double top = y + fromDocument(format.topMargin()) + (borderTop > 0 ? borderTop + borderSpacing : 0);
+    // A border stands in the spacing between it and the text, as LibreOffice draws it.
+    const double top = y + fromDocument(format.topMargin()) + (borderTop > 0 ? borderSpacing : 0);
 
     std::unique_ptr<QTextLayout> markerLayout;
     double markerWidth = 0;
@@ -240,15 +293,21 @@ double RichTextLayout::Builder::block(const QTextBlock &block, double x, double 
             firstAscent = shift + line.ascent();
         Line entry;
         entry.top = top + lineY;
+        entry.textTop = entry.top;
         entry.bottom = top + lineY + height;
         entry.text = text.mid(line.textStart(), line.textLength()).trimmed();
-        if (firstInBlock && !marker.isEmpty())
+        entry.textLeft = x + line.naturalTextRect().left();
+        entry.left = entry.textLeft;
+        if (firstInBlock && !marker.isEmpty()) {
             entry.text = entry.text.isEmpty() ? marker.trimmed() : marker.trimmed() + u' ' + entry.text;
+            entry.left = std::min(entry.left, x + markerX);
+        }
         m_sink->push_back(std::move(entry));
         lineY += height;
     }
     layout->endLayout();
 
+    addLeaders(block, *layout, QPointF(x, top));
     const double textBottom = top + lineY;
     if (format.background().style() != Qt::NoBrush) {
         Piece background;
@@ -283,8 +342,9 @@ double RichTextLayout::Builder::block(const QTextBlock &block, double x, double 
     };
     const double borderLeft = fromDocument(format.doubleProperty(TextProperty::BorderLeft));
     const double borderRight = fromDocument(format.doubleProperty(TextProperty::BorderRight));
-    const double boxTop = top - (borderTop > 0 ? borderSpacing + borderTop / 2 : 0);
-    const double boxBottom = textBottom + (borderBottom > 0 ? borderSpacing + borderBottom / 2 : 0);
+    const double boxTop = top - (borderTop > 0 ? std::max(borderSpacing - borderTop / 2, borderTop / 2) : 0);
+    const double boxBottom =
+        textBottom + (borderBottom > 0 ? std::max(borderSpacing - borderBottom / 2, borderBottom / 2) : 0);
     if (borderTop > 0)
         addBorder(QLineF(left, boxTop, width - right, boxTop), borderTop);
     if (borderBottom > 0)
@@ -307,11 +367,11 @@ double RichTextLayout::Builder::block(const QTextBlock &block, double x, double 
         if (borderTop > 0)
             head.top = y + fromDocument(format.topMargin());
         if (borderBottom > 0)
-            m_sink->back().bottom = boxBottom + borderBottom / 2;
+            m_sink->back().bottom = std::max(m_sink->back().bottom, boxBottom + borderBottom / 2);
     }
     if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter)
         m_breakPending = true;
-    return textBottom + (borderBottom > 0 ? borderSpacing + borderBottom : 0) + fromDocument(format.bottomMargin());
+    return textBottom + (borderBottom > 0 ? borderSpacing : 0) + fromDocument(format.bottomMargin());
 }
 
 double RichTextLayout::Builder::table(QTextTable *table, double x, double width, double y)
@@ -379,22 +439,27 @@ double RichTextLayout::Builder::table(QTextTable *table, double x, double width,
             if (!cell.isValid() || cell.row() != r || cell.column() != c)
                 continue;
             const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
-            const auto padding = [&](QTextFormat::Property side) {
-                return fromDocument(cellFormat.hasProperty(side) ? cellFormat.doubleProperty(side) : tablePadding);
+            // Padding and the cell's own border (or the table's grid) lie around the text.
+            const bool ownBorders = cellFormat.boolProperty(TextProperty::CellBorders);
+            const auto padding = [&](QTextFormat::Property side, QTextFormat::Property border) {
+                const double pad = cellFormat.hasProperty(side) ? cellFormat.doubleProperty(side) : tablePadding;
+                return fromDocument(pad) + (ownBorders ? fromDocument(cellFormat.doubleProperty(border)) : tableBorder);
             };
             const double rowHeight = fromDocument(cellFormat.doubleProperty(TextProperty::RowHeight));
             if (rowHeight < 0)
                 exactHeight = -rowHeight;
             else
                 rowBottom = std::max(rowBottom, rowTop + rowHeight);
-            const double left = edges[c] + padding(QTextFormat::TableCellLeftPadding) + tableBorder;
+            const double left =
+                edges[c] + padding(QTextFormat::TableCellLeftPadding, QTextFormat::TableCellLeftBorder);
             const double right = edges[std::min(columns, c + cell.columnSpan())]
-                                 - padding(QTextFormat::TableCellRightPadding) - tableBorder;
+                                 - padding(QTextFormat::TableCellRightPadding, QTextFormat::TableCellRightBorder);
             PlacedCell entry{cell, static_cast<int>(m_layout.m_pieces.size()), 0, 0};
-            const double contentTop = rowTop + padding(QTextFormat::TableCellTopPadding) + tableBorder;
+            const double contentTop =
+                rowTop + padding(QTextFormat::TableCellTopPadding, QTextFormat::TableCellTopBorder);
             entry.contentBottom = flow(cell.begin(), left, std::max(fromDocument(minimumLineWidth), right - left),
                                        contentTop)
-                                  + padding(QTextFormat::TableCellBottomPadding) + tableBorder;
+                                  + padding(QTextFormat::TableCellBottomPadding, QTextFormat::TableCellBottomBorder);
             entry.endPiece = static_cast<int>(m_layout.m_pieces.size());
             if (cell.rowSpan() == 1)
                 rowBottom = std::max(rowBottom, entry.contentBottom);
@@ -415,14 +480,18 @@ double RichTextLayout::Builder::table(QTextTable *table, double x, double width,
                                       [&](const Line &line) { return line.top >= rowBottom - tolerance; }),
                        rowLines.end());
         if (rowLines.empty())
-            rowLines.push_back(Line{rowTop, rowBottom, QString(), false, 0, 0});
+            rowLines.push_back(Line{rowTop, rowBottom, rowTop, QString(), edges[0], edges[0], false, 0, 0});
+        // A page break before the first paragraph of a cell breaks before the table.
+        const bool rowBreak = r == 0
+                              && (breakBefore || std::any_of(rowLines.cbegin(), rowLines.cend(),
+                                                             [](const Line &line) { return line.pageBreakBefore; }));
         const std::size_t before = m_sink->size();
         mergeOverlapping(rowLines, *m_sink);
         (*m_sink)[before].top = rowTop;
         m_sink->back().bottom = rowBottom;
         for (std::size_t i = before; i < m_sink->size(); ++i) {
             Line &line = (*m_sink)[i];
-            line.pageBreakBefore = r == 0 && i == before && breakBefore;
+            line.pageBreakBefore = i == before && rowBreak;
             line.firstPiece = rowFirstPiece;
             line.endPiece = rowEndPiece; // shading and borders are added below, for the whole table
         }

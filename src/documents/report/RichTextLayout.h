@@ -35,7 +35,10 @@ public:
     struct Line {
         double top = 0;
         double bottom = 0;
+        double textTop = 0; // top of the text (below a row's padding)
         QString text;
+        double left = 0;     // where the line's first glyph (or list marker) starts
+        double textLeft = 0; // where its text starts, after the marker
         bool pageBreakBefore = false;
         // The drawn pieces of the paragraph or row the line belongs to.
         int firstPiece = 0;

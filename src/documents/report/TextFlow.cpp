@@ -25,7 +25,9 @@ TextFlow::TextFlow(const RichTextBuffer &buffer, double width, const QFont &defa
                                                    LayoutDevice::toPixels(std::max(0.0, width)));
     m_lines.reserve(layout->lines().size());
     for (const RichTextLayout::Line &line : layout->lines()) {
-        m_lines.push_back(Line{LayoutDevice::toMm(line.top), LayoutDevice::toMm(line.bottom), line.text,
+        m_lines.push_back(Line{LayoutDevice::toMm(line.top), LayoutDevice::toMm(line.bottom),
+                               LayoutDevice::toMm(line.textTop), line.text,
+                               LayoutDevice::toMm(line.left), LayoutDevice::toMm(line.textLeft),
                                line.pageBreakBefore});
     }
     m_height = LayoutDevice::toMm(layout->height());

@@ -21,7 +21,10 @@ public:
     struct Line {
         double top = 0;    // mm from the top of the laid-out text
         double bottom = 0;
+        double textTop = 0; // mm: top of the text, below a table row's padding
         QString text;
+        double left = 0;     // mm from the flow's left: the first glyph or list marker
+        double textLeft = 0; // mm from the flow's left: the text after the marker
         bool pageBreakBefore = false; // the line starts a new page
     };
 

@@ -33,6 +33,8 @@ enum : int {
     // Block: the paragraph has its list level (0-based) and list identity from the file.
     ListLevel,
     ListId,
+    // Block: positions of the tab stops whose tab is filled with dots (a QVariantList of qreal).
+    TabLeaders,
 };
 
 } // namespace TextProperty

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 using namespace report;
 
 namespace {
@@ -58,3 +62,87 @@ TEST(RtfPrint, LongDocumentsPrintEveryLine)
         EXPECT_LT(model.pageCount(), lines.size() / 50);
     }
 }
+
+namespace {
+
+struct PrintedLine {
+    int page = 0;
+    QPointF start; // mm: left of the first glyph or list marker, top of the line
+    double textLeft = 0;
+    QString text;
+};
+
+QList<PrintedLine> printedLineList(const PageModel &model)
+{
+    QList<PrintedLine> result;
+    for (int p = 0; p < model.pageCount(); ++p) {
+        for (const RichTextItem *item : model.page(p).itemsOf<RichTextItem>()) {
+            for (qsizetype i = 0; i < item->lines.size(); ++i) {
+                const QString text = QString(item->lines[i]).replace(u'\t', u' ').simplified();
+                result.append(PrintedLine{p + 1, item->lineStarts[i], item->textStarts[i], text});
+            }
+        }
+    }
+    return result;
+}
+
+// The lines LibreOffice printed of a fixture (name.lines, see sources/extract_lines.py). Dot
+// leaders become a blank, as a tab does in our lines.
+QList<PrintedLine> libreOfficeLines(const QString &name)
+{
+    QList<PrintedLine> result;
+    static const QRegularExpression leader(QStringLiteral("\\.{3,}"));
+    const QString text = QString::fromUtf8(RtfTest::fixture(name + QStringLiteral(".lines")));
+    for (const QString &row : text.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = row.split(u'\t');
+        if (fields.size() < 4)
+            continue;
+        const double left = fields[1].toDouble();
+        result.append(PrintedLine{fields[0].toInt(), QPointF(left, fields[2].toDouble()), left,
+                                  QString(fields[3]).replace(leader, QStringLiteral(" ")).simplified()});
+    }
+    return result;
+}
+
+class LibreOfficeFixture : public ::testing::TestWithParam<QString> {};
+
+} // namespace
+
+// Every line LibreOffice printed is on the same page of ours, within a millimetre of where
+// LibreOffice put it. LibreOffice breaks a list marker and its text, or the cells of a row,
+// into lines of their own where ours keeps one line.
+TEST_P(LibreOfficeFixture, LinesStandWhereLibreOfficePrintsThem)
+{
+    constexpr double tolerance = 1.0;
+    const QString name = GetParam();
+    const PageModel model = print(RtfTest::fixture(name + QStringLiteral(".rtf")));
+    const QList<PrintedLine> expected = libreOfficeLines(name);
+    const QList<PrintedLine> printed = printedLineList(model);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(model.pageCount(), expected.last().page);
+    for (const PrintedLine &line : expected) {
+        const std::string what = QStringLiteral("page %1: %2").arg(line.page).arg(line.text).toStdString();
+        const auto samePage = [&](const PrintedLine &ours) { return ours.page == line.page; };
+        const auto found = std::find_if(printed.cbegin(), printed.cend(), [&](const PrintedLine &ours) {
+            return samePage(ours) && (ours.text == line.text || ours.text.startsWith(line.text + u' '));
+        });
+        if (found != printed.cend()) {
+            EXPECT_NEAR(found->start.x(), line.start.x(), tolerance) << what;
+            EXPECT_NEAR(found->start.y(), line.start.y(), tolerance) << what;
+            continue;
+        }
+        // The text after a marker, or a later cell of a row.
+        const auto after = std::find_if(printed.cbegin(), printed.cend(), [&](const PrintedLine &ours) {
+            return samePage(ours) && ours.text.endsWith(u' ' + line.text);
+        });
+        ASSERT_NE(after, printed.cend()) << "not printed: " << what;
+        EXPECT_NEAR(after->start.y(), line.start.y(), tolerance) << what;
+        if (after->textLeft > after->start.x() + tolerance) // a marker line: the text's own left
+            EXPECT_NEAR(after->textLeft, line.start.x(), tolerance) << what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, LibreOfficeFixture,
+                         ::testing::Values(QStringLiteral("libreoffice_print_layout"),
+                                           QStringLiteral("libreoffice_numbering")),
+                         [](const testing::TestParamInfo<QString> &info) { return info.param.toStdString(); });
