@@ -5,6 +5,7 @@
 #include "documents/report/RichTextBuffer.h"
 #include "documents/report/TextFlow.h"
 #include "documents/rtf/RtfReader.h"
+#include "documents/rtf/RtfWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -146,3 +147,39 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, LibreOfficeFixture,
                          ::testing::Values(QStringLiteral("libreoffice_print_layout"),
                                            QStringLiteral("libreoffice_numbering")),
                          [](const testing::TestParamInfo<QString> &info) { return info.param.toStdString(); });
+
+// What LibreOffice made of our own RTF of the numbering fixture (roundtrip/written_numbering:
+// the file as we wrote it and the lines of LibreOffice's PDF of it): the same markers, at the
+// same indents from the left margin. The writer must still write that file.
+TEST(RtfPrint, LibreOfficeReadsOurListsBack)
+{
+    const auto document = RtfTest::readFixture(QStringLiteral("libreoffice_numbering.rtf"));
+    const auto withoutGenerator = [](QByteArray rtf) {
+        static const QRegularExpression generator(QStringLiteral("\\{\\\\\\*\\\\generator [^}]*\\}"));
+        return QString::fromLatin1(rtf).remove(generator);
+    };
+    EXPECT_EQ(withoutGenerator(RtfWriter::write(document.get())),
+              withoutGenerator(RtfTest::fixture(QStringLiteral("roundtrip/written_numbering.rtf"))));
+
+    const QList<PrintedLine> theirs = libreOfficeLines(QStringLiteral("roundtrip/written_numbering"));
+    const QList<PrintedLine> ours = printedLineList(print(RtfTest::fixture(QStringLiteral("libreoffice_numbering.rtf"))));
+    ASSERT_FALSE(theirs.isEmpty());
+    ASSERT_FALSE(ours.isEmpty());
+    // Our file has no page margins: LibreOffice takes its own; compare from the margin.
+    const double theirMargin = theirs.first().start.x();
+    const double ourMargin = ours.first().start.x();
+    for (const PrintedLine &line : theirs) {
+        const auto found = std::find_if(ours.cbegin(), ours.cend(), [&](const PrintedLine &mine) {
+            return mine.text == line.text || mine.text.startsWith(line.text + u' ');
+        });
+        if (found == ours.cend())
+            continue; // the text after a marker, in a line of its own
+        EXPECT_NEAR(found->start.x() - ourMargin, line.start.x() - theirMargin, 1.0) << line.text.toStdString();
+    }
+    const QStringList markers = {QStringLiteral("3. Derde punt"), QStringLiteral("5. Vijfde punt"),
+                                 QStringLiteral("Artikel 3:"), QStringLiteral("1.2."), QStringLiteral("b) Tweede keuze")};
+    for (const QString &marker : markers) {
+        EXPECT_TRUE(std::any_of(theirs.cbegin(), theirs.cend(), [&](const PrintedLine &l) { return l.text == marker; }))
+            << marker.toStdString();
+    }
+}
