@@ -656,6 +656,11 @@ bool RtfParser::paragraphWord(RtfKeyword keyword, const RtfToken &token)
                        : keyword == RtfKeyword::BrdrRight  ? 3
                                                            : 4;
         m_rowDefinitions.controlWord(RtfKeyword::OtherBorder, 0, QColor());
+        setParagraphBorder(0);  // drawn once a style names the line
+        break;
+    case RtfKeyword::BorderStyle:
+        if (m_borderSide < 0)
+            return false;
         setParagraphBorder(DefaultBorderWidth);
         break;
     case RtfKeyword::ClbrdrTop:
@@ -668,7 +673,8 @@ bool RtfParser::paragraphWord(RtfKeyword keyword, const RtfToken &token)
     case RtfKeyword::Brdrw:
         if (m_borderSide < 0)
             return false;
-        setParagraphBorder(std::clamp(token.param, 1, MaxBorderWidth));
+        if (token.param > 0)
+            setParagraphBorder(std::clamp(token.param, 1, MaxBorderWidth), true);
         break;
     case RtfKeyword::Brdrnone:
         if (m_borderSide < 0)
@@ -1182,13 +1188,16 @@ void RtfParser::finishPicture()
         m_shapeHasContent = true;
 }
 
-void RtfParser::setParagraphBorder(int width)
+// A width only widens a line that a style word has drawn.
+void RtfParser::setParagraphBorder(int width, bool widthOnly)
 {
     ParagraphState &paragraph = state().paragraph;
-    if (m_borderSide == 4)
-        paragraph.borders.fill(width);
-    else if (m_borderSide >= 0)
-        paragraph.borders[m_borderSide] = width;
+    for (int side = 0; side < 4; ++side) {
+        if (m_borderSide != side && m_borderSide != 4)
+            continue;
+        if (!widthOnly || paragraph.borders[side] > 0)
+            paragraph.borders[side] = width;
+    }
 }
 
 // The marker and indents of a list paragraph as the file has them, so that it prints as the

@@ -169,7 +169,7 @@ private:
     RtfListInfo listInfo() const;
     QColor color(int index) const;
     void finishPicture();
-    void setParagraphBorder(int width);
+    void setParagraphBorder(int width, bool widthOnly = false);
     void addListProperties(QTextBlockFormat &format, const RtfListInfo &info) const;
 
     RawText m_rawText;

@@ -89,7 +89,8 @@ bool RtfRowDefinitions::controlWord(RtfKeyword keyword, int param, const QColor 
     case RtfKeyword::Brdrw:
         if (m_cellSide < 0)
             return false;
-        if (m_cell.borders[m_cellSide] != 0 || param > 0)
+        // A width only widens a line that a style word has drawn.
+        if (m_cell.borders[m_cellSide] != 0 && param > 0)
             m_cell.borders[m_cellSide] = std::clamp(param, 1, MaxBorderWidth);
         break;
     case RtfKeyword::Brdrnone:
