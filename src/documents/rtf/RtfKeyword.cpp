@@ -122,8 +122,8 @@ RtfKeyword rtfKeyword(QByteArrayView word)
         {"zwnj", RtfKeyword::Zwnj},
 
         {"pngblip", RtfKeyword::Pngblip}, {"jpegblip", RtfKeyword::Jpegblip},
-        {"wmetafile", RtfKeyword::OtherBlip}, {"emfblip", RtfKeyword::OtherBlip},
-        {"dibitmap", RtfKeyword::OtherBlip}, {"wbitmap", RtfKeyword::OtherBlip},
+        {"wmetafile", RtfKeyword::Wmetafile}, {"emfblip", RtfKeyword::Emfblip},
+        {"dibitmap", RtfKeyword::Dibitmap}, {"wbitmap", RtfKeyword::OtherBlip},
         {"macpict", RtfKeyword::OtherBlip}, {"pmmetafile", RtfKeyword::OtherBlip},
         {"picwgoal", RtfKeyword::Picwgoal}, {"pichgoal", RtfKeyword::Pichgoal},
         {"picscalex", RtfKeyword::Picscalex}, {"picscaley", RtfKeyword::Picscaley},

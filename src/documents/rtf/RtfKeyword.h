@@ -35,7 +35,7 @@ enum class RtfKeyword {
     Par, Sect, Line, Tab, Page, Emdash, Endash, Bullet, Lquote, Rquote, Ldblquote, Rdblquote,
     Emspace, Enspace, Qmspace, Zwj, Zwnj,
     // pictures
-    Pngblip, Jpegblip, OtherBlip, Picwgoal, Pichgoal, Picscalex, Picscaley,
+    Pngblip, Jpegblip, Wmetafile, Emfblip, Dibitmap, OtherBlip, Picwgoal, Pichgoal, Picscalex, Picscaley,
 };
 
 // The keyword of a control word name, Unknown for the many that are skipped.

@@ -1,6 +1,7 @@
 // RTF documents printed through the report engine: what the page model shows of them.
 #include "RtfTestSupport.h"
 
+#include "documents/report/PagePainter.h"
 #include "documents/report/ReportEngine.h"
 #include "documents/report/RichTextBuffer.h"
 #include "documents/report/TextFlow.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -181,5 +183,67 @@ TEST(RtfPrint, LibreOfficeReadsOurListsBack)
     for (const QString &marker : markers) {
         EXPECT_TRUE(std::any_of(theirs.cbegin(), theirs.cend(), [&](const PrintedLine &l) { return l.text == marker; }))
             << marker.toStdString();
+    }
+}
+
+// The lines of the letter layout as painted: the rule under the letterhead, the dots of the
+// leader, the rule under the table's first row and no grid.
+TEST(RtfPrint, RulesAndLeadersAreDrawnAndNoGridIsAdded)
+{
+    const PageModel model = print(RtfTest::fixture(QStringLiteral("libreoffice_print_layout.rtf")));
+    constexpr int pixelsPerMm = 4;
+    QImage image(210 * pixelsPerMm, 297 * pixelsPerMm, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(pixelsPerMm * 1000);
+    image.setDotsPerMeterY(pixelsPerMm * 1000);
+    QPainter painter(&image);
+    PagePainter(model).paintPage(painter, 0, pixelsPerMm / (image.logicalDpiX() / 25.4));
+    painter.end();
+
+    const QList<PrintedLine> lines = printedLineList(model);
+    const auto lineTop = [&](const QString &start) {
+        const auto found = std::find_if(lines.cbegin(), lines.cend(),
+                                        [&](const PrintedLine &line) { return line.text.startsWith(start); });
+        return found == lines.cend() ? -1.0 : found->start.y();
+    };
+    // Darkest row of pixels in a band (mm), over a run of x (mm): 0 is black, 255 white.
+    const auto darkest = [&](double x1, double x2, double y1, double y2) {
+        int result = 255;
+        for (int y = int(y1 * pixelsPerMm); y <= int(y2 * pixelsPerMm); ++y) {
+            int dark = 0;
+            for (int x = int(x1 * pixelsPerMm); x < int(x2 * pixelsPerMm); ++x)
+                dark += qGray(image.pixel(x, y)) < 160 ? 1 : 0;
+            if (dark > (x2 - x1) * pixelsPerMm * 0.9)
+                result = 0;
+        }
+        return result;
+    };
+    const double address = lineTop(QStringLiteral("Fam. Jansen"));
+    ASSERT_GT(address, 0);
+    // A solid rule across the page between the letterhead and the address.
+    EXPECT_EQ(darkest(25, 185, 24, address - 1), 0);
+
+    const double total = lineTop(QStringLiteral("Totaal"));
+    ASSERT_GT(total, 0);
+    int dots = 0;
+    for (int x = 40 * pixelsPerMm; x < 130 * pixelsPerMm; ++x) {
+        for (int y = int(total * pixelsPerMm); y < int((total + 4) * pixelsPerMm); ++y)
+            dots += qGray(image.pixel(x, y)) < 160 ? 1 : 0;
+    }
+    EXPECT_GT(dots, 50); // a dotted line, where the tab left the room
+
+    const double head = lineTop(QStringLiteral("Omschrijving"));
+    const double planting = lineTop(QStringLiteral("Beplanting"));
+    ASSERT_GT(planting, head);
+    EXPECT_EQ(darkest(25, 135, head + 4, planting - 0.5), 0); // under the first row
+    // No vertical lines between the columns, no line under the later rows.
+    const double after = lineTop(QStringLiteral("Na de lege"));
+    for (const double x : {20.0, 100.0, 140.0}) {
+        int dark = 0;
+        for (int y = int((planting + 1) * pixelsPerMm); y < int((after - 2) * pixelsPerMm); ++y) {
+            for (int dx = -2; dx <= 2; ++dx)
+                dark += qGray(image.pixel(int(x * pixelsPerMm) + dx, y)) < 160 ? 1 : 0;
+        }
+        EXPECT_EQ(dark, 0) << x;
     }
 }
