@@ -580,7 +580,10 @@ void RichTextLayout::draw(QPainter &painter, double top, double height) const
         firstPiece = std::min(firstPiece, it->firstPiece);
         endPiece = std::max(endPiece, it->endPiece);
     }
-    const QRectF clip(-1e6, top, 2e6, height);
+    // The lines just above and below touch the slice; drawn, they would be clipped from sight
+    // but still sit in a PDF as text.
+    constexpr double touching = 1;
+    const QRectF clip(-1e6, top + touching, 2e6, std::max(0.0, height - 2 * touching));
     for (const Piece::Layer layer : {Piece::Layer::Background, Piece::Layer::Text, Piece::Layer::Lines}) {
         for (int i = firstPiece; i < endPiece; ++i) {
             if (m_pieces[i].layer == layer)
