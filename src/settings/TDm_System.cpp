@@ -2,6 +2,7 @@
 
 #include "core/DisplayFormat.h"
 #include "core/Dlg.h"
+#include "core/OutputFile.h"
 #include "database/EngineError.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/TableId.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -354,12 +354,10 @@ bool TDm_System::saveSettingsData() const
         }
     }
 
-    // Written beside the file and renamed over it, so the file is either old or new, never
-    // half-written, and a shorter set leaves nothing of the longer one behind.
-    QSaveFile file(m_settingsDataFile);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(header);
-    file.write(writeSettingsSet(records));
-    return file.commit();
+    // Either old or new, never half-written, and a shorter set leaves nothing of the longer one.
+    OutputFile file(m_settingsDataFile);
+    if (file.open() && file.write(header) == header.size() && file.write(writeSettingsSet(records)) >= 0 && file.commit())
+        return true;
+    Dlg::warning(file.errorText());
+    return false;
 }

@@ -1,5 +1,7 @@
 #include "database/maintenance/CsvTableExporter.h"
 
+#include "core/OutputFile.h"
+
 #include "database/EngineError.h"
 #include "database/Sqlite.h"
 #include "database/TDm_DBFuncties.h"
@@ -11,7 +13,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <sqlite3.h>
 
@@ -135,9 +136,9 @@ bool CsvTableExporter::exportTable(int k, const QString &directory, MaintenanceP
         }
         buffer += "\r\n";
 
-        QSaveFile file(csvPath);
-        if (!file.open(QIODevice::WriteOnly)) {
-            *problem = QStringLiteral("%1 kan niet aangemaakt worden: %2").arg(csvPath, file.errorString());
+        OutputFile file(csvPath);
+        if (!file.open()) {
+            *problem = file.errorText();
             return false;
         }
         // The raw statement spares a QString for every value.
@@ -175,8 +176,8 @@ bool CsvTableExporter::exportTable(int k, const QString &directory, MaintenanceP
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
             connection.fail(rc, tablePath);
         if (rc == SQLITE_ROW || !flush() || !file.commit()) {
-            *problem = QStringLiteral("%1 kan niet geschreven worden: %2").arg(csvPath, file.errorString());
-            file.cancelWriting();
+            *problem = file.errorText();
+            file.discard();
             return false;
         }
         progress.advance(done);

@@ -1,6 +1,7 @@
 #include "database/maintenance/DatabaseMaintenance.h"
 
 #include "core/Dlg.h"
+#include "core/OutputFile.h"
 #include "database/EngineError.h"
 #include "database/Schema.h"
 #include "database/TDm_DBFuncties.h"
@@ -10,6 +11,7 @@
 #include "database/maintenance/DataBackup.h"
 #include "database/maintenance/DataRestore.h"
 #include "database/maintenance/MaintenanceProgress.h"
+#include "database/maintenance/ParadoxConverter.h"
 #include "database/maintenance/SafetyBackup.h"
 #include "database/maintenance/TableConverter.h"
 #include "database/maintenance/TableFileNames.h"
@@ -64,6 +66,13 @@ bool DatabaseMaintenance::ConvertTable(int k)
 {
     m_note.clear();
     QString problem;
+    if (!ParadoxConverter::paradoxFile(m_dbf.dataDirectory(), m_dbf.fileNameOf(k)).isEmpty()) {
+        ParadoxConversionReport report;
+        const bool taken = ParadoxConverter(m_dbf).convertInPlace(k, progress(), &problem, &report);
+        if (taken)
+            m_note = report.text();
+        return finish(taken, problem);
+    }
     const bool converted = TableConverter(m_dbf).convert(k, progress(), &problem);
     return finish(converted, problem);
 }
@@ -110,7 +119,7 @@ bool DatabaseMaintenance::ExportTable(int k, const QString &directory)
 ArchiveOutcome DatabaseMaintenance::Backup(const QString &archivePath, const QList<int> &tables)
 {
     m_note.clear();
-    const ArchiveOutcome outcome = DataBackup(m_dbf, layoutDirectory()).write(archivePath, tables, progress());
+    const ArchiveOutcome outcome = DataBackup(m_dbf, layoutDirectory()).write(DataBackup::archiveName(archivePath), tables, progress());
     finish(outcome.anySucceeded(), outcome.problem);
     return outcome;
 }
@@ -136,15 +145,20 @@ bool DatabaseMaintenance::MakeSafetyBackup(const QDateTime &now)
     }
     if (present.isEmpty())
         return finish(true, {});  // nothing to protect yet
-    const QString path = SafetyBackup::nextPath(m_dbf.dataDirectory(), now);
-    if (path.isEmpty())
+    OutputFile::removeStaleClaims(m_dbf.dataDirectory(), {SafetyBackup::namePattern()});
+    ArchiveOutcome outcome;
+    outcome.nameTaken = true;
+    const DataBackup backup(m_dbf, layoutDirectory());
+    for (int counter = 1; counter <= SafetyBackup::lastCounter && outcome.nameTaken; ++counter)
+        outcome = backup.write(SafetyBackup::pathFor(m_dbf.dataDirectory(), now, counter), present, progress(), OutputFile::Mode::CreateNew);
+    if (outcome.nameTaken)
         return finish(false, QStringLiteral("alle volgnummers voor een veiligheidskopie in dit uur zijn bezet"));
-    const ArchiveOutcome outcome = DataBackup(m_dbf, layoutDirectory()).write(path, present, progress());
     if (!outcome.allSucceeded()) {
         QString problem = outcome.problem;
         if (problem.isEmpty() && !outcome.problems.isEmpty())
             problem = m_dbf.descriptionOf(outcome.problems.firstKey()).trimmed() + QStringLiteral(": ") + outcome.problems.first();
-        QFile::remove(path);
+        if (outcome.anySucceeded())
+            QFile::remove(outcome.archivePath);  // written without some tables: no safety backup
         return finish(false, problem);
     }
     m_safetyBackupPath = outcome.archivePath;

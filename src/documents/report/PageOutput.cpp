@@ -1,5 +1,6 @@
 #include "documents/report/PageOutput.h"
 
+#include "core/OutputFile.h"
 #include "documents/report/PagePainter.h"
 
 #include <QPainter>
@@ -13,14 +14,22 @@ constexpr int pdfResolution = 1200;
 
 } // namespace
 
-bool PageOutput::writePdf(const PageModel &model, const QString &path)
+bool PageOutput::writePdf(const PageModel &model, const QString &path, QString *problem)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(pdfResolution);
-    writer.setCreator(QStringLiteral("Wendolin"));
-    writer.setTitle(model.setup().jobTitle);
-    writer.setPageLayout(paperLayout(model));
-    return paint(model, writer);
+    OutputFile file(path);
+    bool written = file.open();
+    if (written) {
+        QPdfWriter writer(&file);
+        writer.setResolution(pdfResolution);
+        writer.setCreator(QStringLiteral("Wendolin"));
+        writer.setTitle(model.setup().jobTitle);
+        writer.setPageLayout(paperLayout(model));
+        written = paint(model, writer);
+    }
+    written = written && file.commit();
+    if (!written && problem)
+        *problem = file.errorText().isEmpty() ? QStringLiteral("Het bestand %1 kan niet geschreven worden.").arg(path) : file.errorText();
+    return written;
 }
 
 bool PageOutput::paint(const PageModel &model, QPagedPaintDevice &device)

@@ -12,8 +12,9 @@ namespace report {
 // a printer.
 class PageOutput {
 public:
-    // False when the file cannot be written.
-    static bool writePdf(const PageModel &model, const QString &path);
+    // Writes the PDF under the rule of OutputFile: the old file stays unless the whole new one
+    // was written. False when it cannot be written; problem then holds a Dutch message.
+    static bool writePdf(const PageModel &model, const QString &path, QString *problem = nullptr);
     // Paints every page on a device whose painter origin is the paper's corner.
     static bool paint(const PageModel &model, QPagedPaintDevice &device);
 
