@@ -5,6 +5,7 @@
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
 #include "database/TableId.h"
+#include "database/TableTransaction.h"
 #include "estimating/EstimateInsertion.h"
 #include "estimating/TDm_Begroten.h"
 #include "settings/TDm_System.h"
@@ -28,15 +29,6 @@ constexpr int locationCount = 10;
 constexpr int groupsPerLocation = 10;
 constexpr int insertedNorms = 200;
 constexpr int linksPerNorm = 3;
-
-void inTransactions(const std::vector<Table *> &tables, std::size_t from, const std::function<void()> &work)
-{
-    if (from == tables.size()) {
-        work();
-        return;
-    }
-    tables[from]->transaction([&] { inTransactions(tables, from + 1, work); });
-}
 
 struct Estimate {
     QTemporaryDir directory;
@@ -74,7 +66,7 @@ struct Estimate {
         dbf.OpenTable(lines, TableId::WorkLines);
         dbf.OpenTable(details, TableId::LineDetails);
         qint64 projectId = 0;
-        inTransactions({&projects, &wages, &locations, &locationGroups, &projectGroups, &lines, &details}, 0, [&] {
+        TableTransaction::run({&projects, &wages, &locations, &locationGroups, &projectGroups, &lines, &details}, [&] {
             projects.append();
             projects.setValue(QStringLiteral("AdresId"), customer);
             projects.setValue(QStringLiteral("Projectnummer"), QStringLiteral("GROOT"));

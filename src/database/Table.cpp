@@ -869,7 +869,9 @@ void Table::keepKeysAfterPost(qint64 rowid, int oldRow)
             invalidateKeys();
             return;
         }
-        m_row = int(m_keys.insert(at, rowid) - m_keys.begin());
+        const int row = int(at - m_keys.begin());
+        m_keys.insert(at, rowid);
+        m_row = row;
     } else if (m_keys.empty()) {
         m_row = -1;
     } else {

@@ -728,4 +728,19 @@ TEST_F(TableTest, KeyListAfterPostsMatchesAFreshRead)
     people.first();
     people.remove();
     EXPECT_EQ(idsOf(people), freshIds(QStringLiteral("Stad = 'Ede'")));
+
+    // The first record of an empty view is its first row.
+    Table empty;
+    empty.setDatabaseName(path());
+    empty.setTableName(QStringLiteral("people.db"));
+    empty.open();
+    empty.setIndexName(Naam);
+    empty.setRange({QStringLiteral("Q")}, {QStringLiteral("Q")});
+    ASSERT_TRUE(empty.isEmpty());
+    empty.append();
+    empty.setValue(Naam, QStringLiteral("Q"));
+    empty.post();
+    EXPECT_EQ(empty.recordCount(), 1);
+    EXPECT_EQ(empty.row(), 0);
+    EXPECT_EQ(empty.value(Naam).toString(), QStringLiteral("Q"));
 }

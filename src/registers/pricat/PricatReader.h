@@ -5,8 +5,6 @@
 #include <QString>
 #include <QVector>
 
-#include <vector>
-
 class MaintenanceProgress;
 class QIODevice;
 
@@ -15,8 +13,7 @@ class QIODevice;
 // fields by a fixed list of rules, some of which only apply inside a context an earlier element
 // opened (supplier, use unit, gross price, net price, price basis, description). Field texts
 // count only inside a catalogue line; the supplier's GLN is taken from anywhere. Documents with
-// a DTD are refused, no entity is substituted and nothing is fetched from the network. The file
-// is parsed on a second thread; the texts become rows of the table on the calling one.
+// a DTD are refused, no entity is substituted and nothing is fetched from the network.
 class PricatReader {
 public:
     explicit PricatReader(ImportTable &table) : m_table(table) {}
@@ -56,21 +53,11 @@ private:
         bool line = false;
     };
 
-    // What the parsing thread hands over: a row that begins, a text for a field of the last row.
-    struct RowText {
-        qint64 newRowLine = -1;  // a new row, of the line where its element began, comes first
-        ImportTable::Field field = ImportTable::FieldCount;  // FieldCount: no text
-        QByteArray utf8;
-    };
-    struct Parse;
-
     void reset();
-    void parse(QIODevice &device, Parse &parse);
     void startElement(Name name, qint64 fileLine);
     void endElement();
     bool wantsText() const;
-    void text(const char *utf8, std::vector<RowText> &out);
-    void apply(const RowText &text);
+    void text(const char *utf8);
     bool fail(const QString &problem);
 
     ImportTable &m_table;
