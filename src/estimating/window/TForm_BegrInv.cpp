@@ -274,8 +274,8 @@ void TForm_BegrInv::buildMeasurementPage()
         {QStringLiteral("Omschrijving"), 38, QStringLiteral("Omschrijving")},
         {QStringLiteral("Lengte"), 10, QStringLiteral("Lengte"), formatThree},
         {QStringLiteral("Breedte"), 10, QStringLiteral("Breedte"), formatThree},
-        {QStringLiteral("HoogteDiepte"), 10, QStringLiteral("Hoogte of Diepte"), formatThree},
-        {QStringLiteral("StEenheid"), 10, QStringLiteral("St/Eenheid"), formatThree},
+        {QStringLiteral("HoogteDiepte"), 14, QStringLiteral("Hoogte of Diepte"), formatThree},
+        {QStringLiteral("StEenheid"), 11, QStringLiteral("St/Eenheid"), formatThree},
         {QStringLiteral("Totaal"), 10, QStringLiteral("Totaal"), formatThree, true},
     });
     wwDBGrid_Opmeet->setFooter(QStringLiteral("Totaal"), [this] {
@@ -292,7 +292,7 @@ void TForm_BegrInv::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    resize(sizeHint().expandedTo(QSize(760, 560)));
+    resize(sizeHint().expandedTo(QSize(880, 600)));
     PageControlChange(PageControl->currentIndex());
 }
 

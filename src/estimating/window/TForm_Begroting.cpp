@@ -180,6 +180,7 @@ TForm_Begroting::TForm_Begroting(TDm_DBFuncties &databaseFunctions, TDm_System &
     });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { onFocusArea(now); });
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { updateNavigator(); });
+    Splitter->setSizes({300, 880});
     resize(1180, 720);
 }
 
@@ -435,13 +436,28 @@ int TForm_Begroting::picturePair(int level, bool locations, int status)
     }
 }
 
+// A node shows its content picture when it holds something: a customer its projects, a location
+// its groups, a project or a group its work lines.
 QIcon TForm_Begroting::nodeIcon(int level, const Table &table, int row, bool expandable) const
 {
-    if (!expandable)
-        return m_pictures.value(0);
+    const auto field = [&](const char *name) { return table.valueAt(row, table.fieldIndex(QLatin1String(name))); };
+    const auto hasLines = [&](const char *key) {
+        bool found = false;
+        TableActions::run([&] {
+            found = m_module->TbProWrkHlp.lookup(QLatin1String(key), {field(key)}, QStringLiteral("WerkId")).isValid();
+        });
+        return found;
+    };
+    bool filled = expandable;
     int status = 0;
-    if (level == 1)
-        status = table.valueAt(row, table.fieldIndex(QStringLiteral("Status"))).toInt();
+    if (level == 1) {
+        filled = hasLines("ProjectId");
+        status = field("Status").toInt();
+    } else if (level == 3 || (level == 2 && !m_treeLocations)) {
+        filled = hasLines(level == 3 ? "LocGrpId" : "ProGrpId");
+    }
+    if (!filled)
+        return m_pictures.value(0);
     const int pair = picturePair(level, m_treeLocations, status);
     QIcon icon;
     icon.addPixmap(m_pictures.value(pair).pixmap(16, 16), QIcon::Normal);

@@ -75,7 +75,18 @@ TEST(BegrotingDemoRender, EveryPageAndDialogPaintsOnTheDemoData)
     EXPECT_FALSE(window.wwDBGrid->footerText(QStringLiteral("Totaal")).isEmpty());
     keep(window, QStringLiteral("begroting-regels"));
 
+    // The material page on a line with material details.
+    const auto lineWith = [&](const char *lookup) {
+        Table &lines = module.wwTable_ProWerk;
+        for (int row = 0; row < lines.recordCount(); ++row) {
+            if (!lines.valueAt(row, lines.fieldIndex(QLatin1String(lookup))).isNull()) {
+                window.wwDBGrid->setCurrentIndex(window.wwDBGrid->model()->index(row, 4));
+                return;
+            }
+        }
+    };
     for (int page : {TForm_BegrInv::Werkomschrijving, TForm_BegrInv::Materiaal, TForm_BegrInv::Opmeetstaat}) {
+        lineWith(page == TForm_BegrInv::Materiaal ? "LkDet" : "LkOpm");
         const auto modal = handleDialog([&](QDialog *dialog) {
             auto *entry = qobject_cast<TForm_BegrInv *>(dialog);
             ASSERT_NE(entry, nullptr);
