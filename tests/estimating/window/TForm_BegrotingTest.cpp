@@ -2,12 +2,15 @@
 
 #include "cli/CommandLine.h"
 #include "frame/data/DataSource.h"
+#include "frame/data/DbCheckBox.h"
 #include "frame/data/DbEdit.h"
 #include "frame/data/DbLookupCombo.h"
 #include "frame/data/DbNavigator.h"
 #include "frame/data/DbNumberEdit.h"
 #include "frame/data/DbRichEdit.h"
 #include "frame/data/LocateDialog.h"
+#include "registers/adres/AdresPage.h"
+#include "registers/adres/window/TForm_AdresInv.h"
 #include "registers/artik/TDm_Artik.h"
 #include "registers/artik/window/TForm_Artikel.h"
 #include "registers/normen/window/TForm_Norm.h"
@@ -15,7 +18,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -477,6 +482,83 @@ TEST_F(BegrotingWindowTest, LeavingANewProjectStoresItsNumberAndSearchFindsCusto
     QTest::keyClick(form.fcDBTreeView, Qt::Key_F3);
     EXPECT_EQ(module().wwTable_Klanten.value(QStringLiteral("AdresId")).toLongLong(), first);
     EXPECT_TRUE(form.windowTitle().startsWith(QStringLiteral("Aalbers")));
+}
+
+TEST_F(BegrotingWindowTest, NewCustomerFromTheAddressDialogIsShownInTheTree)
+{
+    TForm_Begroting &form = openWindow();
+    EXPECT_TRUE(form.Action_AdresInvoer->isEnabled());
+    {
+        const auto modal = handleDialog([](QDialog *dialog) {
+            auto *address = qobject_cast<TForm_AdresInv *>(dialog);
+            ASSERT_NE(address, nullptr);
+            auto *name = qobject_cast<QLineEdit *>(address->fieldControl(AdresPage::Klanten, QStringLiteral("Naam")));
+            ASSERT_NE(name, nullptr);
+            name->setFocus();
+            QTest::keyClicks(name, QStringLiteral("Hoveniersbedrijf Groen"));
+            address->Action_Post->trigger();
+        });
+        form.Action_AdresInvoer->trigger();
+    }
+    EXPECT_EQ(module().wwTable_Klanten.value(QStringLiteral("Naam")).toString(), "Hoveniersbedrijf Groen");
+    EXPECT_EQ(form.currentLevel(), 0);
+    EXPECT_EQ(form.fcDBTreeView->currentIndex().data().toString(), "Hoveniersbedrijf Groen");
+}
+
+// Switching a project to locations changes the tree; the lines stay reachable, and locations
+// and groups are deleted only after OK.
+TEST_F(BegrotingWindowTest, LocationsSwitchChangesTheTreeAndLocationsAreDeletedAfterOk)
+{
+    const qint64 customer = addCustomer(QStringLiteral("Jansen"));
+    TForm_Begroting &form = openWindow();
+    projectWithTiles(customer);
+    const QVariantList projectPath = currentGroupPath().mid(0, 2);
+    EXPECT_FALSE(form.Action_LocatieWissen->isEnabled());
+    EXPECT_TRUE(form.Action_GroepWissen->isEnabled());
+
+    chooseNode(projectPath);
+    form.CheckBox_Locatie->click();
+    form.BtnOk->click();
+    EXPECT_TRUE(module().locatieModus());
+    EXPECT_EQ(form.fcDBTreeView->treeModel()->levels().size(), 4);
+    const qint64 location = module().wwTable_ProLoc.value(QStringLiteral("ProLocId")).toLongLong();
+    chooseNode(projectPath + QVariantList{location, module().wwTable_LocGrp.value(QStringLiteral("LocGrpId"))});
+    EXPECT_EQ(form.currentLevel(), 3);
+    EXPECT_EQ(form.wwDBGrid->model()->rowCount(), 1);
+    EXPECT_TRUE(form.Action_GroepWissen->isEnabled());
+    EXPECT_FALSE(form.Action_LocatieWissen->isEnabled());
+
+    chooseNode(projectPath + QVariantList{location});
+    EXPECT_EQ(form.currentLevel(), 2);
+    EXPECT_TRUE(form.Action_LocatieWissen->isEnabled());
+    messages.answer(Answer::Cancel);
+    form.Action_LocatieWissen->trigger();
+    EXPECT_EQ(messages.lastText(), "Weet u zeker dat u deze locatie met inhoud wilt verwijderen?");
+    EXPECT_TRUE(stored(16, QStringLiteral("ProLocId"), location, QStringLiteral("ProLocId")).isValid());
+    messages.answer(Answer::Ok);
+    form.Action_LocatieWissen->trigger();
+    EXPECT_FALSE(stored(16, QStringLiteral("ProLocId"), location, QStringLiteral("ProLocId")).isValid());
+    Table lines;
+    dbf->OpenTable(lines, 19);
+    EXPECT_EQ(lines.recordCount(), 0);
+}
+
+TEST_F(BegrotingWindowTest, PastingAProjectNeedsTheProjectClipboardWhateverItsCase)
+{
+    const qint64 customer = addCustomer(QStringLiteral("Jansen"));
+    const qint64 other = addCustomer(QStringLiteral("Pietersen"));
+    TForm_Begroting &form = openWindow();
+    chooseNode({customer});
+    EXPECT_FALSE(form.Action_ProjectPlakken->isEnabled());
+    EXPECT_FALSE(form.Action_Export->isEnabled());
+    QFile clipboard(dataFile(QStringLiteral("~PROJCT.DB")));
+    ASSERT_TRUE(clipboard.open(QIODevice::WriteOnly));
+    clipboard.close();
+    chooseNode({other});
+    EXPECT_TRUE(form.Action_ProjectPlakken->isEnabled());
+    EXPECT_TRUE(form.Action_Export->isEnabled());
+    form.Action_ProjectPlakken->trigger();
+    EXPECT_EQ(messages.lastText(), "Deze functie is nog niet beschikbaar.");
 }
 
 } // namespace
