@@ -34,6 +34,12 @@ QVariantList firstGroupPath(TForm_Begroting &window)
     return {module.wwTable_Klanten.value(QStringLiteral("AdresId")), module.wwTable_Project.value(QStringLiteral("ProjectId"))};
 }
 
+void show(TForm_Begroting &window)
+{
+    window.resize(1180, 720);
+    window.show();
+}
+
 void choose(TForm_Begroting &window, const QVariantList &path)
 {
     DbTreeView *tree = window.fcDBTreeView;
@@ -63,8 +69,7 @@ void BM_OpenWindowOnProject(benchmark::State &state)
     Estimate &e = data();
     for (auto _ : state) {
         TForm_Begroting window(e.dbf, e.system);
-        window.resize(1180, 720);
-        window.show();
+        show(window);
         const QVariantList project = firstGroupPath(window);
         TDm_Begroten &module = window.begroten();
         choose(window, project + QVariantList{module.wwTable_ProLoc.value(QStringLiteral("ProLocId")),
@@ -80,8 +85,7 @@ void BM_MoveBetweenGroups(benchmark::State &state)
 {
     Estimate &e = data();
     TForm_Begroting window(e.dbf, e.system);
-    window.resize(1180, 720);
-    window.show();
+    show(window);
     const QList<QVariantList> paths = groupPaths(window);
     int next = 0;
     for (auto _ : state) {
@@ -95,8 +99,7 @@ void BM_FooterAfterPost(benchmark::State &state)
 {
     Estimate &e = data();
     TForm_Begroting window(e.dbf, e.system);
-    window.resize(1180, 720);
-    window.show();
+    show(window);
     choose(window, groupPaths(window).value(3));
     Table &lines = window.begroten().wwTable_ProWerk;
     int round = 0;

@@ -305,6 +305,16 @@ bool EstimateInsertion::inOneTransaction(const std::vector<Table *> &tables, con
     return true;
 }
 
+bool EstimateInsertion::openWriter(Writer &writer, Table &buffer)
+{
+    if (!writer.open()) {
+        closeBuffers();
+        return false;
+    }
+    buffer.checkBrowseMode();
+    return true;
+}
+
 bool EstimateInsertion::readyToInsert(const Table &buffer, Result &result)
 {
     if (!hasProject()) {
@@ -328,11 +338,8 @@ EstimateInsertion::Result EstimateInsertion::NormenInvoegen(int locatieNr, int g
     if (!readyToInsert(norms, result))
         return result;
     Writer writer(m_module);
-    if (!writer.open()) {
-        closeBuffers();
+    if (!openWriter(writer, norms))
         return result;
-    }
-    norms.checkBrowseMode();
     if (links.isOpen())
         links.checkBrowseMode();
 
@@ -377,11 +384,8 @@ EstimateInsertion::Result EstimateInsertion::ArtikelenInvoegen()
     if (!readyToInsert(articles, result))
         return result;
     Writer writer(m_module);
-    if (!writer.open()) {
-        closeBuffers();
+    if (!openWriter(writer, articles))
         return result;
-    }
-    articles.checkBrowseMode();
     const bool salesPrice = m_module.system().setting(QStringLiteral("MateriaalVerk")).toBool();
     Target target;
     const auto insert = [&] {
@@ -415,11 +419,8 @@ EstimateInsertion::Result EstimateInsertion::addArticlesAsDetails()
         return result;
     }
     Writer writer(m_module);
-    if (!writer.open()) {
-        closeBuffers();
+    if (!openWriter(writer, articles))
         return result;
-    }
-    articles.checkBrowseMode();
     const bool salesPrice = m_module.system().setting(QStringLiteral("MateriaalVerk")).toBool();
     const qint64 werkId = lines.value(QStringLiteral("WerkId")).toLongLong();
     const auto insert = [&] {

@@ -62,6 +62,9 @@ private:
     // A project is open and the buffer holds something to insert; else the buffers are closed
     // and result tells whether that is fine.
     bool readyToInsert(const Table &buffer, Result &result);
+    // The writer's tables are open and the buffer's row being edited is stored; else the
+    // buffers are closed.
+    bool openWriter(Writer &writer, Table &buffer);
     Target normTarget(int locatieNr, int groepNr);
     bool currentGroupTarget(Target &target);
     void showTarget(const Target &target, bool locations);

@@ -513,21 +513,10 @@ int TDm_Begroten::applyVatCodeToLines(VatCategory category, const QString &code)
     const qint64 project = currentProjectId();
     if (project == 0)
         return 0;
-    QString statement;
-    switch (category) {
-    case VatCategory::Loon:
-        statement = QStringLiteral("UPDATE w.records SET BtwLoon = ? WHERE ProjectId = ?");
-        break;
-    case VatCategory::Materiaal:
-        statement = QStringLiteral("UPDATE w.records SET BtwMateriaal = ? WHERE ProjectId = ?");
-        break;
-    case VatCategory::Materieel:
-        statement = QStringLiteral("UPDATE w.records SET BtwMaterieel = ? WHERE ProjectId = ?");
-        break;
-    case VatCategory::Derden:
-        statement = QStringLiteral("UPDATE w.records SET BtwDerden = ? WHERE ProjectId = ?");
-        break;
-    }
+    // The column comes from this list, the code and the project are bound values.
+    static const char *const columns[] = {"BtwLoon", "BtwMateriaal", "BtwMaterieel", "BtwDerden"};
+    const QString statement = QStringLiteral("UPDATE w.records SET %1 = ? WHERE ProjectId = ?")
+                                  .arg(QLatin1String(columns[static_cast<int>(category)]));
     int changed = -1;
     try {
         wwTable_ProWerk.checkBrowseMode();

@@ -1,6 +1,7 @@
 // The project data page of the estimating window: the customer, the project's own data and
 // defaults, its surcharges, wage rates and texts.
 #include "estimating/window/TForm_Begroting.h"
+#include "estimating/window/WindowControls.h"
 
 #include "core/Dlg.h"
 #include "estimating/TDm_Begroten.h"
@@ -28,17 +29,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using EstimateWindow::named;
+
 namespace {
 
 const QString percentageFormat = QStringLiteral("0.00;-0.00;#.##");
 
-template <typename Control> Control *named(Control *control, const QString &name, const QString &hint = {})
-{
-    control->setObjectName(name);
-    if (!hint.isEmpty())
-        FieldRows::setHint(control, hint);
-    return control;
-}
 
 } // namespace
 

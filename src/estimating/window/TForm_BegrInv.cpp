@@ -1,5 +1,6 @@
 #include "estimating/window/TForm_BegrInv.h"
 
+#include "estimating/window/WindowControls.h"
 #include "core/Dlg.h"
 #include "core/Formats.h"
 #include "database/EngineError.h"
@@ -30,6 +31,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using EstimateWindow::named;
+
 namespace {
 
 // A value still in a grid's cell editor is handed to the table.
@@ -45,13 +48,6 @@ const QString formatAmount = QStringLiteral("0.00;-0.00;#.##");
 const QString formatThree = QStringLiteral("0.000;-0.000;#.###");
 const QColor computedColour(0xff, 0xff, 0xc0);
 
-template <typename Control> Control *named(Control *control, const QString &name, const QString &hint = {})
-{
-    control->setObjectName(name);
-    if (!hint.isEmpty())
-        FieldRows::setHint(control, hint);
-    return control;
-}
 
 } // namespace
 
@@ -243,14 +239,7 @@ void TForm_BegrInv::buildMaterialPage()
         {QStringLiteral("Totaal"), 15, QStringLiteral("Totaal"), formatAmount, true},
         {QStringLiteral("Artikelnr"), 20, QStringLiteral("Artikelnr")},
     });
-    wwDBGrid_Materiaal->setCellStyler([grid = wwDBGrid_Materiaal](const Table &table, int row, int column, CellStyle &style) {
-        // An empty or zero quantity shows no text; its cell stands out.
-        if (grid->tableModel()->columns().value(column).field != QLatin1String("Aantal"))
-            return;
-        const int aantal = table.fieldIndex(QStringLiteral("Aantal"));
-        if (aantal >= 0 && table.valueAt(row, aantal).toDouble() == 0)
-            style.background = QColor(Qt::red);
-    });
+    EstimateWindow::markEmptyQuantities(wwDBGrid_Materiaal);
     wwDBGrid_Materiaal->setFooter(QStringLiteral("Totaal"), [this] {
         const qint64 werkId = m_module.wwTable_ProWerk.isEmpty() ? 0 : m_module.wwTable_ProWerk.value(QStringLiteral("WerkId")).toLongLong();
         const EstimateFooters::MaterialSums sums = EstimateFooters::materialSums(m_module, werkId);

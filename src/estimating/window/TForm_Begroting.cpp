@@ -11,6 +11,7 @@
 #include "estimating/TDm_Begroten.h"
 #include "estimating/window/EstimatePictures.h"
 #include "estimating/window/TForm_BegrInv.h"
+#include "estimating/window/WindowControls.h"
 #include "frame/ShowModal.h"
 #include "frame/data/DataSource.h"
 #include "frame/data/DbGrid.h"
@@ -202,14 +203,7 @@ void TForm_Begroting::buildGrid()
         wwDBGrid->setColumns(lineColumns(*m_module));
     wwDBGrid->setReadOnly(true);
     wwDBGrid->setItemDelegate(new LineDelegate(wwDBGrid, [](int number) { return EstimatePictures::line(number); }));
-    wwDBGrid->setCellStyler([grid = wwDBGrid](const Table &table, int row, int column, CellStyle &style) {
-        // An empty or zero quantity shows no text; its cell stands out.
-        if (grid->tableModel()->columns().value(column).field != QLatin1String("Aantal"))
-            return;
-        const int aantal = table.fieldIndex(QStringLiteral("Aantal"));
-        if (aantal >= 0 && table.valueAt(row, aantal).toDouble() == 0)
-            style.background = QColor(Qt::red);
-    });
+    EstimateWindow::markEmptyQuantities(wwDBGrid);
     // One query per recomputation: the first footer cell of the pass reads the sums, the others
     // take them over.
     const auto footer = [this](const char *field, double (*value)(const EstimateFooters::GroupSums &)) {
@@ -287,13 +281,21 @@ void TForm_Begroting::buildActions()
     Action_WerkWyzigen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
     Action_Afdrukken->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     Action_ProjectInvoeren->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    Action_RegelKopieren->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    Action_RegelPlakken->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
     Action_ProjectZoeken->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
     for (QAction *action : {Action_WerkInvoer, Action_WerkWyzigen, Action_Afdrukken, Action_ProjectInvoeren,
-                            Action_RegelKopieren, Action_RegelPlakken, Action_ProjectZoeken}) {
+                            Action_ProjectZoeken}) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
+    }
+    // Copying lines and opening a line with Enter belong to the grid; edits keep their own keys.
+    Action_RegelKopieren->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    Action_RegelPlakken->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    auto *openLine = new QAction(this);
+    openLine->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    connect(openLine, &QAction::triggered, Action_WerkWyzigen, &QAction::trigger);
+    for (QAction *action : {Action_RegelKopieren, Action_RegelPlakken, openLine}) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+        wwDBGrid->addAction(action);
     }
     Action_RegelPlakken->setEnabled(false);
 
@@ -670,6 +672,17 @@ void TForm_Begroting::closeEvent(QCloseEvent *event)
 
 // ---- Actions -----------------------------------------------------------------------------
 
+namespace {
+
+// A warning with OK and Cancel, Cancel preselected; true on OK.
+bool confirmDeletion(const QString &text)
+{
+    const Dlg::Message question{Dlg::Kind::Warning, Dlg::captionWarning, text, Dlg::Buttons::OkCancel, Dlg::Answer::Cancel};
+    return Dlg::show(question) == Dlg::Answer::Ok;
+}
+
+} // namespace
+
 void TForm_Begroting::notAvailable()
 {
     Dlg::information(notAvailableText);
@@ -766,10 +779,7 @@ void TForm_Begroting::Action_ProjectWissenExecute()
 {
     if (m_level != 1 || !m_module->isReady())
         return;
-    const Dlg::Message question{Dlg::Kind::Warning, Dlg::captionWarning,
-                                QStringLiteral("Weet u zeker dat u dit project met alle gegevens wilt verwijderen?"),
-                                Dlg::Buttons::OkCancel, Dlg::Answer::Cancel};
-    if (Dlg::show(question) != Dlg::Answer::Ok)
+    if (!confirmDeletion(QStringLiteral("Weet u zeker dat u dit project met alle gegevens wilt verwijderen?")))
         return;
     const QVariant customer = m_module->wwTable_Klanten.value(QStringLiteral("AdresId"));
     if (m_module->isNewProject(m_module->wwTable_Project.value(QStringLiteral("ProjectId")).toLongLong()))
@@ -783,10 +793,7 @@ void TForm_Begroting::Action_LocatieWissenExecute()
 {
     if (!Action_LocatieWissen->isEnabled())
         return;
-    const Dlg::Message question{Dlg::Kind::Warning, Dlg::captionWarning,
-                                QStringLiteral("Weet u zeker dat u deze locatie met inhoud wilt verwijderen?"),
-                                Dlg::Buttons::OkCancel, Dlg::Answer::Cancel};
-    if (Dlg::show(question) != Dlg::Answer::Ok)
+    if (!confirmDeletion(QStringLiteral("Weet u zeker dat u deze locatie met inhoud wilt verwijderen?")))
         return;
     m_module->VerwijderLocatie();
     refreshTree();
@@ -796,10 +803,7 @@ void TForm_Begroting::Action_GroepWissenExecute()
 {
     if (!Action_GroepWissen->isEnabled())
         return;
-    const Dlg::Message question{Dlg::Kind::Warning, Dlg::captionWarning,
-                                QStringLiteral("Weet u zeker dat u deze groep met inhoud wilt verwijderen?"),
-                                Dlg::Buttons::OkCancel, Dlg::Answer::Cancel};
-    if (Dlg::show(question) != Dlg::Answer::Ok)
+    if (!confirmDeletion(QStringLiteral("Weet u zeker dat u deze groep met inhoud wilt verwijderen?")))
         return;
     m_module->VerwijderGroep();
     refreshTree();
