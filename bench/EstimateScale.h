@@ -4,6 +4,7 @@
 // locations of 10 groups, with 40,000 material details, written straight into the table files.
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
+#include "database/TableId.h"
 #include "estimating/TDm_Begroten.h"
 #include "settings/TDm_System.h"
 #include "support/Administration.h"
@@ -46,7 +47,7 @@ struct Estimate {
         system.wwTable_Btw.appendRecord({QStringLiteral("H"), QStringLiteral("Hoog"), 21.0, 0});
         system.wwTable_Btw.appendRecord({QStringLiteral("L"), QStringLiteral("Laag"), 9.0, 0});
         Table postCalculation;
-        dbf.OpenTable(postCalculation, 24);
+        dbf.OpenTable(postCalculation, TableId::PostCalcGroups);
         module = std::make_unique<TDm_Begroten>(dbf, system);
         Table &customers = module->wwTable_Klanten;
         customers.append();
@@ -61,13 +62,13 @@ struct Estimate {
     qint64 makeProject()
     {
         Table projects, wages, locations, locationGroups, projectGroups, lines, details;
-        dbf.OpenTable(projects, 15);
-        dbf.OpenTable(wages, 2);
-        dbf.OpenTable(locations, 16);
-        dbf.OpenTable(locationGroups, 17);
-        dbf.OpenTable(projectGroups, 18);
-        dbf.OpenTable(lines, 19);
-        dbf.OpenTable(details, 20);
+        dbf.OpenTable(projects, TableId::Projects);
+        dbf.OpenTable(wages, TableId::WageRates);
+        dbf.OpenTable(locations, TableId::ProjectLocations);
+        dbf.OpenTable(locationGroups, TableId::LocationGroups);
+        dbf.OpenTable(projectGroups, TableId::ProjectGroups);
+        dbf.OpenTable(lines, TableId::WorkLines);
+        dbf.OpenTable(details, TableId::LineDetails);
         qint64 projectId = 0;
         inTransactions({&projects, &wages, &locations, &locationGroups, &projectGroups, &lines, &details}, 0, [&] {
             projects.append();
@@ -131,8 +132,8 @@ struct Estimate {
                 }
             }
         });
-        module->Vernieuw();
-        module->GaNaarProject(projectId);
+        module->refreshViews();
+        module->goToProject(projectId);
         module->ZetLocatieModus(true);
         return projectId;
     }

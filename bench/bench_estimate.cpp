@@ -5,6 +5,7 @@
 #include "EstimateScale.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
+#include "database/TableId.h"
 #include "estimating/EstimateInsertion.h"
 #include "estimating/TDm_Begroten.h"
 #include "settings/TDm_System.h"
@@ -37,13 +38,13 @@ qint64 bigProject()
 void BM_BerekenProjectTotalen(benchmark::State &state)
 {
     Estimate &e = data();
-    e.module->GaNaarProject(bigProject());
+    e.module->goToProject(bigProject());
     e.module->ZetLocatieModus(true);
     for (auto _ : state) {
-        EstimateCalculation &calculation = e.module->Berekening();
-        calculation.surcharges = e.module->OpslagenVanProject();
+        EstimateCalculation &calculation = e.module->calculation();
+        calculation.surcharges = e.module->projectSurcharges();
         calculation.AanpasFactor = 1.0;
-        e.system.ClearVatBreakdown();
+        e.system.clearVatBreakdown();
         e.module->BerekenProjectTotalen();
         benchmark::DoNotOptimize(calculation.Aanneemsom);
     }
@@ -53,7 +54,7 @@ BENCHMARK(BM_BerekenProjectTotalen)->Unit(benchmark::kMillisecond);
 void BM_NormenInvoegen200(benchmark::State &state)
 {
     Estimate &e = data();
-    e.module->GaNaarProject(bigProject());
+    e.module->goToProject(bigProject());
     e.module->ZetLocatieModus(true);
     EstimateInsertion insertion(*e.module);
     int group = 0;

@@ -30,7 +30,7 @@ Estimate &data()
 QVariantList firstGroupPath(TForm_Begroting &window)
 {
     TDm_Begroten &module = window.begroten();
-    module.GaNaarProjectnummer(QStringLiteral("GROOT"));
+    module.goToProjectNumber(QStringLiteral("GROOT"));
     return {module.wwTable_Klanten.value(QStringLiteral("AdresId")), module.wwTable_Project.value(QStringLiteral("ProjectId"))};
 }
 

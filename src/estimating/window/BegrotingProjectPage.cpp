@@ -4,6 +4,7 @@
 #include "estimating/window/WindowControls.h"
 
 #include "core/Dlg.h"
+#include "core/NumberFormats.h"
 #include "estimating/TDm_Begroten.h"
 #include "frame/data/DataSource.h"
 #include "frame/data/DbCheckBox.h"
@@ -33,7 +34,7 @@ using EstimateWindow::named;
 
 namespace {
 
-const QString percentageFormat = QStringLiteral("0.00;-0.00;#.##");
+const QString percentageFormat = NumberFormats::amountFormat;
 
 
 } // namespace
@@ -271,7 +272,7 @@ QWidget *TForm_Begroting::buildSurchargePanel()
     wwDBGrid_Uurloon = named(new DbGrid(wages), QStringLiteral("wwDBGrid_Uurloon"), QStringLiteral("Uurlonen van dit project"));
     wwDBGrid_Uurloon->setDataSource(DS_Uurloon);
     wwDBGrid_Uurloon->setColumns({{QStringLiteral("Omschrijving"), 20, QStringLiteral("Omschrijving")},
-                                  {QStringLiteral("Uurloon"), 10, QStringLiteral("Uurloon"), TDm_Begroten::formatBedrag}});
+                                  {QStringLiteral("Uurloon"), 10, QStringLiteral("Uurloon"), NumberFormats::amountFormat}});
     wwDBGrid_Uurloon->setMinimumHeight(110);
     wageLayout->addWidget(wwDBGrid_Uurloon);
     layout->addWidget(wages, 1);

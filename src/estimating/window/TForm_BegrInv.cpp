@@ -3,6 +3,7 @@
 #include "estimating/window/WindowControls.h"
 #include "core/Dlg.h"
 #include "core/Formats.h"
+#include "core/NumberFormats.h"
 #include "database/EngineError.h"
 #include "estimating/EstimateFooters.h"
 #include "estimating/EstimateInsertion.h"
@@ -44,8 +45,8 @@ void commitCellEditor(DbGrid *grid)
     }
 }
 
-const QString formatAmount = QStringLiteral("0.00;-0.00;#.##");
-const QString formatThree = QStringLiteral("0.000;-0.000;#.###");
+const QString &formatAmount = NumberFormats::amountFormat;
+const QString &formatThree = NumberFormats::normFormat;
 const QColor computedColour(0xff, 0xff, 0xc0);
 
 

@@ -1,6 +1,7 @@
 #include "estimating/window/TForm_Begroting.h"
 
 #include "core/Dlg.h"
+#include "core/NumberFormats.h"
 #include "database/EngineError.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/TableId.h"
@@ -58,7 +59,7 @@ QList<GridColumn> lineColumns(const TDm_Begroten &module)
 {
     const Table &lines = module.wwTable_ProWerk;
     const auto format = [&](const char *field) { return module.displayFormat(lines, QLatin1String(field)); };
-    const QString amount = TDm_Begroten::formatBedrag;
+    const QString amount = NumberFormats::amountFormat;
     return {
         {QStringLiteral("Det"), 3, QStringLiteral("D"), {}, true},
         {QStringLiteral("Opm"), 3, QStringLiteral("O"), {}, true},
@@ -914,7 +915,7 @@ void TForm_Begroting::Action_ProjectZoekenExecute()
         return;
     const qint64 project = m_module->TbProjctHlp.value(QStringLiteral("ProjectId")).toLongLong();
     bool found = false;
-    TableActions::run([&] { found = m_module->GaNaarProject(project); });
+    TableActions::run([&] { found = m_module->goToProject(project); });
     if (found)
         refreshTree();
 }

@@ -48,7 +48,7 @@ TEST(BegrotingDemoRender, EveryPageAndDialogPaintsOnTheDemoData)
     showActive(window);
     TDm_Begroten &module = window.begroten();
 
-    ASSERT_TRUE(module.GaNaarProjectnummer(QStringLiteral("1")) || module.GaNaarProject(1));
+    ASSERT_TRUE(module.goToProjectNumber(QStringLiteral("1")) || module.goToProject(1));
     const QVariantList project{module.wwTable_Klanten.value(QStringLiteral("AdresId")),
                                module.wwTable_Project.value(QStringLiteral("ProjectId"))};
     const auto choose = [&](const QVariantList &path) {
