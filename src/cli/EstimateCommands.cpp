@@ -195,7 +195,8 @@ QList<DemoPart> estimateDemoParts()
              const EstimateDemo::Summary summary = EstimateDemo::fill(module, norms.module(), articles);
              demo.out << QStringLiteral("Projecten: %1\n").arg(summary.projects)
                       << QStringLiteral("Projectregels: %1\n").arg(summary.lines)
-                      << QStringLiteral("Materiaaldetails: %1\n").arg(summary.details);
+                      << QStringLiteral("Materiaaldetails: %1\n").arg(summary.details)
+                      << QStringLiteral("Opmeetregels: %1\n").arg(summary.measurements);
          }},
     };
 }

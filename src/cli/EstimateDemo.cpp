@@ -18,11 +18,22 @@
 
 namespace {
 
-// A norm of the demo register by group and work number, with the quantity the project needs.
+// One row of a measurement sheet: count × length × width × height.
+struct Measure {
+    const char *omschrijving;
+    double aantal;
+    double lengte = 0;
+    double breedte = 0;
+    double hoogte = 0;
+};
+
+// A norm of the demo register by group and work number, with the quantity the project needs;
+// with a measurement sheet the quantity is the sheet's sum.
 struct NormUse {
     int werknummer;
     double aantal;
     bool stelpost = false;
+    std::vector<Measure> sheet = {};
 };
 
 // An article of the demo register by its long description, with the quantity the project needs.
@@ -66,9 +77,9 @@ const std::vector<Project> &projects()
          QDate(2026, 2, 9),
          {{"OpslagMateriaal", 10.0}, {"OpslagMaterieel", 5.0}, {"OpslagAK", 8.0}, {"OpslagRW", 5.0}},
          {
-             {1, 10, {{10, 12}, {50, 35}}},
+             {1, 10, {{10, 12, false, {{"Border langs oprit", 1, 7.5, 1}, {"Border bij terras", 1, 4.5, 1}}}, {50, 35}}},
              {1, 30, {{80, 28}, {20, 28}}},
-             {1, 50, {{10, 24}}},
+             {1, 50, {{10, 24, false, {{"Gazon voorzijde", 2, 4, 3}}}}},
              {1, 70, {{10, 18}, {40, 12}, {100, 30}},
               {{"Hydrangea macrophylla (Hortensia) C5", 6}, {"Lavandula angustifolia 'Hidcote' (Lavendel) P9", 27}}},
              {2, 90, {{30, 85}}},
@@ -86,7 +97,7 @@ const std::vector<Project> &projects()
          {
              {0, 80, {{90, 18}, {10, 22}}, {{"Fagus sylvatica (Beuk) 100-125", 10}}},
              {0, 70, {{80, 4}}, {{"Rosa 'Bonica' (Struikroos) C3", 8}}},
-             {0, 140, {{10, 60}, {20, 25}, {60, 2}}},
+             {0, 140, {{10, 60, false, {{"Haag langs de straat", 1, 35}, {"Haag zijkant", 1, 25}}}, {20, 25}, {60, 2}}},
              {0, 130, {{10, 60}, {20, 60}}},
              {0, 150, {{10, 1}, {20, 4}}},
          }},
@@ -106,7 +117,7 @@ const std::vector<Project> &projects()
           {"OpslagStelMateriaal", true},
           {"OpslagStelAlgKosten", true}},
          {
-             {8, 30, {{100, 140}, {80, 140}, {60, 140}}},
+             {8, 30, {{100, 140, false, {{"Parkeervakken", 5, 5, 2.5}, {"Rijbaan", 1, 15.5, 5}}}, {80, 140}, {60, 140}}},
              {8, 20, {{60, 24}, {50, 3}}},
              {8, 50, {{20, 60}}},
              {9, 120, {{10, 45}}},
@@ -129,7 +140,8 @@ public:
     {
         if (!module.isReady() || !norms.isReady() || !articles.isReady())
             fail(QStringLiteral("De bestanden van de voorcalculatie kunnen niet geopend worden."));
-        if (!module.databaseFunctions().OpenTable(m_lines, TableId::WorkLines))
+        if (!module.databaseFunctions().OpenTable(m_lines, TableId::WorkLines)
+            || !module.databaseFunctions().OpenTable(m_measurements, TableId::Measurements))
             fail(QStringLiteral("De projectregels kunnen niet geopend worden."));
     }
 
@@ -191,8 +203,10 @@ private:
         if (!result.ok || result.werkIds.size() != qsizetype(section.norms.size()))
             fail(QStringLiteral("De normen van groep %1 zijn niet ingevoegd.").arg(section.groepNr));
         m_lines.refresh();  // the lines were added through another cursor
-        for (std::size_t i = 0; i < section.norms.size(); ++i)
+        for (std::size_t i = 0; i < section.norms.size(); ++i) {
             setLine(result.werkIds[qsizetype(i)], section.norms[i].aantal, section.norms[i].stelpost);
+            addSheet(result.werkIds[qsizetype(i)], section.norms[i].sheet);
+        }
         summary.lines += int(result.werkIds.size());
         summary.details += links;
     }
@@ -222,6 +236,25 @@ private:
         summary.lines += int(result.werkIds.size());
     }
 
+    void addSheet(qint64 werkId, const std::vector<Measure> &sheet)
+    {
+        const QVariant projectId = m_lines.value(QStringLiteral("ProjectId"));
+        for (const Measure &row : sheet) {
+            m_measurements.append();
+            m_measurements.setValue(QStringLiteral("ProWerkId"), werkId);
+            m_measurements.setValue(QStringLiteral("ProjectId"), projectId);
+            m_measurements.setValue(QStringLiteral("Omschrijving"), QString::fromUtf8(row.omschrijving));
+            m_measurements.setValue(QStringLiteral("Aantal"), row.aantal);
+            m_measurements.setValue(QStringLiteral("Lengte"), row.lengte);
+            m_measurements.setValue(QStringLiteral("Breedte"), row.breedte);
+            m_measurements.setValue(QStringLiteral("HoogteDiepte"), row.hoogte);
+            m_measurements.setValue(QStringLiteral("Totaal"),
+                                    TDm_Begroten::measurementTotal(row.aantal, row.lengte, row.breedte, row.hoogte, 0));
+            m_measurements.post();
+            ++summary.measurements;
+        }
+    }
+
     void setLine(qint64 werkId, double aantal, bool stelpost)
     {
         if (!m_lines.locate(QStringLiteral("WerkId"), {werkId}))
@@ -237,6 +270,7 @@ private:
     TDm_Artik &m_articles;
     EstimateInsertion m_insertion;
     Table m_lines;
+    Table m_measurements;
 };
 
 } // namespace
@@ -247,7 +281,7 @@ EstimateDemo::Summary EstimateDemo::fill(TDm_Begroten &module, TDm_Normen &norms
     Builder builder(module, norms, articles);
     const std::vector<Table *> files = {&module.system().wwTable_System, &module.wwTable_Project, &module.wwTable_Uurloon,
                                         &module.wwTable_ProLoc,          &module.wwTable_LocGrp,  &module.wwTable_ProGrp,
-                                        &module.wwTable_ProWerk,         &module.wwTable_ProDet};
+                                        &module.wwTable_ProWerk,         &module.wwTable_ProDet,  &module.wwTable_ProUit};
     TableTransaction::run(files, [&] {
         for (const Project &project : projects())
             builder.build(project);

@@ -14,6 +14,7 @@ struct Summary {
     int projects = 0;
     int lines = 0;
     int details = 0;
+    int measurements = 0;
 };
 
 // Needs the demo settings, customers, articles and norms. Throws EngineError on failure.

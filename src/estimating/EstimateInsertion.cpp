@@ -55,6 +55,7 @@ struct Detail {
     QString omschrijving;
     double bedrag = 0;
     QString artikelnr;
+    QVariant tijdsduur{};  // left empty when the source has none
 };
 
 // Bedrag × Aantal as a currency amount.
@@ -184,6 +185,8 @@ public:
         m_details.setValue(QStringLiteral("Bedrag"), detail.bedrag);
         m_details.setValue(QStringLiteral("Totaal"), detailTotal(detail));
         m_details.setValue(QStringLiteral("Artikelnr"), detail.artikelnr);
+        if (detail.tijdsduur.isValid())
+            m_details.setValue(QStringLiteral("Tijdsduur"), detail.tijdsduur);
         m_details.post();
     }
 
@@ -202,6 +205,8 @@ EstimateInsertion::EstimateInsertion(TDm_Begroten &module) : m_module(module) {}
 QString EstimateInsertion::noProjectText() { return QStringLiteral("Kies eerst een project."); }
 
 QString EstimateInsertion::noGroupText() { return QStringLiteral("Kies eerst de groep waarin de materialen komen."); }
+
+QString EstimateInsertion::noLineText() { return QStringLiteral("Kies eerst de regel waarbij de materialen horen."); }
 
 QString EstimateInsertion::failureText(const QString &reason)
 {
@@ -256,14 +261,9 @@ bool EstimateInsertion::currentGroupTarget(Target &target)
     const Table &groups = m_module.locatieModus() ? m_module.wwTable_LocGrp : m_module.wwTable_ProGrp;
     if (!groups.isOpen() || groups.isEmpty())
         return false;
-    const int groepNr = groups.value(QStringLiteral("GroepNr")).toInt();
-    if (m_module.locatieModus()) {
-        target.locGrpId = groups.value(QStringLiteral("LocGrpId")).toLongLong();
-        target.proGrpId = m_module.findOrCreateProjectGroup(groepNr);
-    } else {
-        target.proGrpId = groups.value(QStringLiteral("ProGrpId")).toLongLong();
-        target.locGrpId = m_module.findOrCreateLocationGroup(m_module.locationWhileLocationsOff(), groepNr);
-    }
+    const TDm_Begroten::LineGroups keys = m_module.groupsForNewLine();
+    target.locGrpId = keys.locGrpId;
+    target.proGrpId = keys.proGrpId;
     return target.locGrpId != 0 && target.proGrpId != 0;
 }
 
@@ -291,6 +291,16 @@ bool EstimateInsertion::inOneTransaction(const std::vector<Table *> &tables, con
     return true;
 }
 
+bool EstimateInsertion::openWriter(Writer &writer, Table &buffer)
+{
+    if (!writer.open()) {
+        closeBuffers();
+        return false;
+    }
+    buffer.checkBrowseMode();
+    return true;
+}
+
 bool EstimateInsertion::readyToInsert(const Table &buffer, Result &result)
 {
     if (!hasProject()) {
@@ -314,11 +324,8 @@ EstimateInsertion::Result EstimateInsertion::NormenInvoegen(int locatieNr, int g
     if (!readyToInsert(norms, result))
         return result;
     Writer writer(m_module);
-    if (!writer.open()) {
-        closeBuffers();
+    if (!openWriter(writer, norms))
         return result;
-    }
-    norms.checkBrowseMode();
     if (links.isOpen())
         links.checkBrowseMode();
 
@@ -363,11 +370,8 @@ EstimateInsertion::Result EstimateInsertion::ArtikelenInvoegen()
     if (!readyToInsert(articles, result))
         return result;
     Writer writer(m_module);
-    if (!writer.open()) {
-        closeBuffers();
+    if (!openWriter(writer, articles))
         return result;
-    }
-    articles.checkBrowseMode();
     const bool salesPrice = m_module.system().setting(QStringLiteral("MateriaalVerk")).toBool();
     Target target;
     const auto insert = [&] {
@@ -384,6 +388,47 @@ EstimateInsertion::Result EstimateInsertion::ArtikelenInvoegen()
         return result;
     }
     showTarget(target, m_module.locatieModus());
+    result.ok = true;
+    return result;
+}
+
+EstimateInsertion::Result EstimateInsertion::addArticlesAsDetails()
+{
+    Result result;
+    Table &articles = m_module.system().dxCopy;
+    if (!readyToInsert(articles, result))
+        return result;
+    Table &lines = m_module.wwTable_ProWerk;
+    if (!lines.isOpen() || lines.isEmpty() || lines.state() == Table::State::Insert) {
+        closeBuffers();
+        Dlg::warning(noLineText());
+        return result;
+    }
+    Writer writer(m_module);
+    if (!openWriter(writer, articles))
+        return result;
+    const bool salesPrice = m_module.system().setting(QStringLiteral("MateriaalVerk")).toBool();
+    const qint64 werkId = lines.value(QStringLiteral("WerkId")).toLongLong();
+    const auto insert = [&] {
+        for (int row = 0; row < articles.recordCount(); ++row) {
+            const BufferRow article(articles, row);
+            Detail detail;
+            detail.artikelId = article[QStringLiteral("AutoId")];
+            detail.aantal = article[QStringLiteral("Tydelyk")].toDouble();
+            detail.eenheid = article[QStringLiteral("Eenheid")];
+            detail.omschrijving = article[QStringLiteral("Omschrijving")].toString();
+            detail.bedrag = currency(article[salesPrice ? QStringLiteral("Verkoop") : QStringLiteral("Inkoop")]);
+            detail.artikelnr = article[QStringLiteral("Artikelnr")].toString();
+            detail.tijdsduur = article[QStringLiteral("Tijdsduur")].toDouble();
+            writer.appendDetail(werkId, detail);
+            result.werkIds << werkId;
+        }
+    };
+    if (!inOneTransaction({&writer.details()}, insert))
+        return {};
+    m_module.wwTable_ProDet.refresh();
+    m_module.TbProDetHlp.refresh();
+    lines.refresh();
     result.ok = true;
     return result;
 }

@@ -34,6 +34,11 @@ public:
     Result NormenInvoegen(int locatieNr, int groepNr);
     // The articles of dxCopy, with the quantity chosen in Tydelyk, into the group shown.
     Result ArtikelenInvoegen();
+    // The articles of dxCopy as material details of the current line: the chosen quantity, the
+    // article's unit, description, time and number, priced at the sales or purchase price as
+    // the setting MateriaalVerk says. The line's own amounts stay as they are.
+    Result addArticlesAsDetails();
+    static QString noLineText();
 
     // OmschrijvingLang and the trimmed size, kind, colour, height and flowering time, each
     // joined by one space; attributes left empty add nothing.
@@ -57,6 +62,9 @@ private:
     // A project is open and the buffer holds something to insert; else the buffers are closed
     // and result tells whether that is fine.
     bool readyToInsert(const Table &buffer, Result &result);
+    // The writer's tables are open and the buffer's row being edited is stored; else the
+    // buffers are closed.
+    bool openWriter(Writer &writer, Table &buffer);
     Target normTarget(int locatieNr, int groepNr);
     bool currentGroupTarget(Target &target);
     void showTarget(const Target &target, bool locations);

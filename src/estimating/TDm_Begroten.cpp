@@ -182,6 +182,8 @@ void TDm_Begroten::declareFields()
                                    QStringLiteral("ProWerkId"), QStringLiteral("DetailId"));
     wwTable_ProWerk.addLookupField(QStringLiteral("LkOpm"), FieldType::Integer, 0, QStringLiteral("WerkId"), &TbProUitHlp,
                                    QStringLiteral("ProWerkId"), QStringLiteral("UittrekId"));
+    wwTable_ProDet.addLookupField(QStringLiteral("Eh"), FieldType::Alpha, 5, QStringLiteral("Eenheid"), &m_system.wwTable_Eh,
+                                  QStringLiteral("EenheidId"), QStringLiteral("EhAfkorting"));
     wwTable_ProWerk.addCalculatedField(QStringLiteral("Totaal"), FieldType::Money);
     wwTable_ProWerk.addCalculatedField(QStringLiteral("Det"), FieldType::Integer);
     wwTable_ProWerk.addCalculatedField(QStringLiteral("Opm"), FieldType::Integer);
@@ -353,23 +355,33 @@ void TDm_Begroten::wwTable_ProWerkBeforeInsert(Table &table)
     requireMasterRecord(table, QStringLiteral("een groep"));
 }
 
-// The line takes the group shown and the group of the same number in the other hierarchy,
-// found or created: never a group of another number, never none.
+// Never a group of another number, never none.
+TDm_Begroten::LineGroups TDm_Begroten::groupsForNewLine()
+{
+    const Table &groups = m_locatieModus ? wwTable_LocGrp : wwTable_ProGrp;
+    if (!groups.isOpen() || groups.isEmpty() || groups.state() == Table::State::Insert)
+        throw EngineError(EngineError::InvalidState, QStringLiteral("Kies eerst een groep."));
+    const int groepNr = groups.value(QStringLiteral("GroepNr")).toInt();
+    LineGroups keys;
+    if (m_locatieModus) {
+        keys.locGrpId = keyOf(groups.value(QStringLiteral("LocGrpId")));
+        keys.proGrpId = findOrCreateProjectGroup(groepNr);
+    } else {
+        keys.proGrpId = keyOf(groups.value(QStringLiteral("ProGrpId")));
+        keys.locGrpId = findOrCreateLocationGroup(locationWhileLocationsOff(), groepNr);
+    }
+    return keys;
+}
+
 void TDm_Begroten::wwTable_ProWerkNewRecord(Table &table)
 {
     postWithLinks(table, [&] {
         wwTable_Uurloon.first();
+        const LineGroups keys = groupsForNewLine();
         table.setValue(QStringLiteral("AdresId"), currentAdresId());
         table.setValue(QStringLiteral("ProjectId"), currentProjectId());
-        if (m_locatieModus) {
-            const int groepNr = wwTable_LocGrp.value(QStringLiteral("GroepNr")).toInt();
-            table.setValue(QStringLiteral("LocGrpId"), wwTable_LocGrp.value(QStringLiteral("LocGrpId")));
-            table.setValue(QStringLiteral("ProGrpId"), findOrCreateProjectGroup(groepNr));
-        } else {
-            const int groepNr = wwTable_ProGrp.value(QStringLiteral("GroepNr")).toInt();
-            table.setValue(QStringLiteral("ProGrpId"), wwTable_ProGrp.value(QStringLiteral("ProGrpId")));
-            table.setValue(QStringLiteral("LocGrpId"), findOrCreateLocationGroup(locationWhileLocationsOff(), groepNr));
-        }
+        table.setValue(QStringLiteral("LocGrpId"), keys.locGrpId);
+        table.setValue(QStringLiteral("ProGrpId"), keys.proGrpId);
         table.setValue(QStringLiteral("BtwLoon"), wwTable_Project.value(QStringLiteral("BtwId")));
         table.setValue(QStringLiteral("BtwMateriaal"), wwTable_Project.value(QStringLiteral("BtwIdMa")));
         table.setValue(QStringLiteral("BtwMaterieel"), wwTable_Project.value(QStringLiteral("BtwIdMe")));
@@ -394,6 +406,112 @@ void TDm_Begroten::wwTable_ProDetNewRecord(Table &table)
         table.setValue(QStringLiteral("ProWerkId"), wwTable_ProWerk.value(QStringLiteral("WerkId")));
         table.setValue(QStringLiteral("ProjectId"), wwTable_ProWerk.value(QStringLiteral("ProjectId")));
     });
+}
+
+// ---- The project being entered ----------------------------------------------------
+
+bool TDm_Begroten::startNewProject()
+{
+    if (!m_ready)
+        return false;
+    settleNewProject();
+    m_nieuwProject = true;
+    try {
+        wwTable_Project.checkBrowseMode();
+        wwTable_Project.append();
+    } catch (const EngineError &error) {
+        m_nieuwProject = false;
+        if (wwTable_Project.state() == Table::State::Insert)
+            wwTable_Project.cancel();
+        Dlg::error(QStringLiteral("Er is geen nieuw project gemaakt.\r\n") + error.message());
+        return false;
+    }
+    m_nieuwProject = false;
+    m_newProjectId = currentProjectId();
+    return m_newProjectId != 0;
+}
+
+bool TDm_Begroten::confirmProject()
+{
+    const qint64 project = currentProjectId();
+    if (project == 0)
+        return false;
+    try {
+        wwTable_Project.checkBrowseMode();
+    } catch (const EngineError &error) {
+        Dlg::error(error.message());
+        return false;
+    }
+    if (isNewProject(project)) {
+        m_newProjectId = 0;
+        storeProjectNumber(wwTable_Project.value(QStringLiteral("Projectnummer")).toString());
+    }
+    return true;
+}
+
+void TDm_Begroten::settleNewProject()
+{
+    const qint64 project = m_newProjectId;
+    if (project == 0)
+        return;
+    m_newProjectId = 0;
+    if (currentProjectId() == project) {
+        try {
+            wwTable_Project.checkBrowseMode();
+        } catch (const EngineError &error) {
+            // The number stays as typed last; the record keeps what was stored.
+            Dlg::error(error.message());
+            if (wwTable_Project.isEditing())
+                wwTable_Project.cancel();
+        }
+    }
+    TbProjctHlp.refresh();
+    const QVariant number = TbProjctHlp.lookup(QStringLiteral("ProjectId"), {project}, QStringLiteral("Projectnummer"));
+    if (number.isValid())
+        storeProjectNumber(number.toString());
+}
+
+void TDm_Begroten::storeProjectNumber(const QString &number)
+{
+    bool newIsNumber = false, oldIsNumber = false;
+    const qint64 next = number.trimmed().toLongLong(&newIsNumber);
+    const qint64 last = m_system.setting(QStringLiteral("ProjectNr")).toString().trimmed().toLongLong(&oldIsNumber);
+    if (newIsNumber && oldIsNumber && next < last)
+        return;
+    Table &settings = m_system.wwTable_System;
+    try {
+        settings.edit();
+        settings.setValue(QStringLiteral("ProjectNr"), number);
+        settings.post();
+    } catch (const EngineError &error) {
+        if (settings.isEditing())
+            settings.cancel();
+        Dlg::error(QStringLiteral("Het laatste projectnummer is niet opgeslagen.\r\n") + error.message());
+    }
+}
+
+// ---- Default VAT codes ------------------------------------------------------------
+
+int TDm_Begroten::applyVatCodeToLines(VatCategory category, const QString &code)
+{
+    const qint64 project = currentProjectId();
+    if (project == 0)
+        return 0;
+    // The column comes from this list, the code and the project are bound values.
+    static const char *const columns[] = {"BtwLoon", "BtwMateriaal", "BtwMaterieel", "BtwDerden"};
+    const QString statement = QStringLiteral("UPDATE w.records SET %1 = ? WHERE ProjectId = ?")
+                                  .arg(QLatin1String(columns[static_cast<int>(category)]));
+    int changed = -1;
+    try {
+        wwTable_ProWerk.checkBrowseMode();
+        LocalSql sql;
+        sql.attach(QStringLiteral("w"), wwTable_ProWerk.filePath());
+        changed = sql.execute(statement, {code, project});
+        wwTable_ProWerk.refresh();
+    } catch (const EngineError &error) {
+        Dlg::error(QStringLiteral("De BTW-codes van de regels zijn niet gewijzigd.\r\n") + error.message());
+    }
+    return changed;
 }
 
 // ---- Line fields -----------------------------------------------------------------

@@ -96,6 +96,35 @@ public:
     bool nieuwProject() const { return m_nieuwProject; }
     void setNieuwProject(bool on) { m_nieuwProject = on; }
 
+    // ---- The project being entered -------------------------------------------
+    // Inserts a project for the current customer with the standard wage rates and keeps its key
+    // as the new project; it stays in edit mode. False (after telling the user) when it failed.
+    bool startNewProject();
+    // The key of the project entered with startNewProject and not yet confirmed, else 0.
+    qint64 newProjectId() const { return m_newProjectId; }
+    bool isNewProject(qint64 projectId) const { return projectId != 0 && projectId == m_newProjectId; }
+    // "Ok": posts the current project; when it is the new project, its number becomes the setting
+    // ProjectNr and it is no longer new. False when the post failed (the project stays in edit).
+    bool confirmProject();
+    // The user leaves the new project without "Ok": it is posted and its number stored as "Ok"
+    // would. Call before the views move away from it; does nothing without a new project.
+    void settleNewProject();
+
+    // ---- Default VAT codes -----------------------------------------------------
+    enum class VatCategory { Loon, Materiaal, Materieel, Derden };
+    // Gives every line of the current project the VAT code of the category; returns the number of
+    // lines changed, -1 (after telling the user) when it failed.
+    int applyVatCodeToLines(VatCategory category, const QString &code);
+
+    // The two group keys a new or pasted line of the group shown takes: the group shown and the
+    // group of the same number in the other hierarchy, found or created. Throws EngineError
+    // without a group.
+    struct LineGroups {
+        qint64 locGrpId = 0;
+        qint64 proGrpId = 0;
+    };
+    LineGroups groupsForNewLine();
+
     // Told true when a long operation starts and false when it ends, also after a failure; the
     // window shows the busy cursor meanwhile.
     std::function<void(bool busy)> busyIndicator;
@@ -200,6 +229,8 @@ private:
     void wwTable_ProUitAantalChange(Table &table);
     void wwTable_ProDetAantalChange(Table &table);
     void copyStandardWageRates();
+    // Stores number as the setting ProjectNr, never lowering a numeric setting.
+    void storeProjectNumber(const QString &number);
     void deleteRowsOfLine(Table &table, qint64 werkId);
     bool runDeletion(const QString &failureText, bool withPostCalculation,
                      const std::function<void(EstimateDeletion &)> &work);
@@ -222,6 +253,7 @@ private:
     bool m_locatieModus = true;
     bool m_cascades = true;
     bool m_nieuwProject = false;
+    qint64 m_newProjectId = 0;
     QString m_quantityFormat;
     QSet<QString> m_missingVat;
     EstimateCalculation m_calculation;

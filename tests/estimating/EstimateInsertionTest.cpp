@@ -435,4 +435,36 @@ TEST_F(EstimateInsertionTest, ArticlesNeedAGroup)
     EXPECT_EQ(presenter.lastText(), EstimateInsertion::noGroupText());
 }
 
+TEST_F(EstimateInsertionTest, ArticlesBecomeMaterialDetailsOfTheCurrentLine)
+{
+    ScriptedPresenter presenter;
+    for (const bool salesPrice : {true, false}) {
+        SCOPED_TRACE(salesPrice ? "MateriaalVerk" : "Inkoop");
+        setSetting(QStringLiteral("MateriaalVerk"), salesPrice);
+        newProject(true);
+        fillNormBuffers({plainNorm}, {});
+        ASSERT_TRUE(EstimateInsertion(*module).NormenInvoegen(1, 10).ok);
+        const qint64 werkId = module->wwTable_ProWerk.value(QStringLiteral("WerkId")).toLongLong();
+        const double materiaal = module->wwTable_ProWerk.value(QStringLiteral("Materiaal")).toDouble();
+
+        fillArticleBuffer({{QStringLiteral("Straatzand"), 2.5, 0.4, 16.9, 19.44}});
+        ASSERT_TRUE(EstimateInsertion(*module).addArticlesAsDetails().ok);
+        EXPECT_FALSE(system->dxCopy.isOpen());
+        Table details;
+        dbf->OpenTable(details, 20);
+        details.setFilter(QStringLiteral("[ProWerkId] = %1").arg(werkId));
+        details.setFiltered(true);
+        ASSERT_EQ(details.recordCount(), 1);
+        const double price = salesPrice ? 19.44 : 16.9;
+        EXPECT_DOUBLE_EQ(details.value(QStringLiteral("Aantal")).toDouble(), 2.5);
+        EXPECT_DOUBLE_EQ(details.value(QStringLiteral("Bedrag")).toDouble(), price);
+        EXPECT_DOUBLE_EQ(details.value(QStringLiteral("Totaal")).toDouble(), price * 2.5);
+        EXPECT_DOUBLE_EQ(details.value(QStringLiteral("Tijdsduur")).toDouble(), 0.4);
+        EXPECT_EQ(details.value(QStringLiteral("Eenheid")).toInt(), unitId);
+        // The line follows only when the user takes the sums over.
+        EXPECT_DOUBLE_EQ(module->wwTable_ProWerk.value(QStringLiteral("Materiaal")).toDouble(), materiaal);
+    }
+    EXPECT_TRUE(presenter.messages().isEmpty());
+}
+
 } // namespace

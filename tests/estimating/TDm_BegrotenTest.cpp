@@ -1,4 +1,6 @@
 #include "estimating/TDm_Begroten.h"
+#include "estimating/EstimateClipboard.h"
+#include "estimating/EstimateFooters.h"
 
 #include "EstimateTables.h"
 
@@ -7,6 +9,7 @@
 #include "support/AdministrationFixture.h"
 #include "support/ScriptedPresenter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -616,6 +619,155 @@ TEST_F(BegrotenTest, MissingVatCodesCountAsZeroAndAreReported)
     ASSERT_EQ(presenter.messages().size(), 1);
     EXPECT_TRUE(presenter.lastText().contains(QStringLiteral("BTW niet ingevuld")));
     EXPECT_TRUE(presenter.lastText().contains(QStringLiteral("\"X\"")));
+}
+
+// ---- Window rules ----------------------------------------------------------------------
+
+TEST_F(BegrotenTest, GroupFooterCountsLinesWhoseWageRateIsNotTheProjects)
+{
+    addCustomer(QStringLiteral("Jansen"));
+    const qint64 project = addProject();
+    const qint64 wage = addWageRate(40);
+    addLocation(1);
+    const qint64 locationGroup = addLocationGroup(10);
+    addLine({.aantal = 2, .norm = 1, .materiaal = 5});  // wage 40: labour 80
+    Table &lines = module->wwTable_ProWerk;
+    addLine({.aantal = 3, .norm = 2, .materiaal = 1, .derden = 4});
+    lines.edit();
+    lines.setValue(QStringLiteral("Uurloon"), wage + 100);  // no wage rate of the project: counts with 0
+    lines.post();
+    addLine({.aantal = 0, .materiaal = 1000});  // no quantity: counts as zero
+
+    const EstimateFooters::GroupSums sums = EstimateFooters::groupSums(*module);
+    EXPECT_DOUBLE_EQ(sums.uren, 8);
+    EXPECT_DOUBLE_EQ(sums.loon, 80);
+    EXPECT_DOUBLE_EQ(sums.materiaal, 13);
+    EXPECT_DOUBLE_EQ(sums.materieel, 0);
+    EXPECT_DOUBLE_EQ(sums.derden, 12);
+    EXPECT_DOUBLE_EQ(sums.totaal(), 105);
+
+    // The same lines through the project group, and the same figures as the project totals.
+    module->ZetLocatieModus(false);
+    const EstimateFooters::GroupSums byProjectGroup = EstimateFooters::groupSums(*module);
+    EXPECT_DOUBLE_EQ(byProjectGroup.totaal(), 105);
+    EXPECT_DOUBLE_EQ(EstimateFooters::groupSums(*module, true, locationGroup).loon, 80);
+    module->BerekenProjectTotalen();
+    const auto stored = [&](const char *field) {
+        return column(QStringLiteral("0Projct.db"), QLatin1String(field), QStringLiteral("ProjectId"), project).toDouble();
+    };
+    EXPECT_DOUBLE_EQ(stored("VcLoon"), sums.loon);
+    EXPECT_DOUBLE_EQ(stored("VcUren"), sums.uren);
+    EXPECT_DOUBLE_EQ(stored("VcMateriaal") + stored("VcMaterieel") + stored("VcDerden") + stored("VcLoon"), sums.totaal());
+}
+
+TEST_F(BegrotenTest, DetailFootersSumTheRowsOfTheLine)
+{
+    buildProject();
+    Table &lines = module->wwTable_ProWerk;
+    const qint64 werkId = lines.value(QStringLiteral("WerkId")).toLongLong();
+    addDetail(2, 6.25);
+    Table &details = module->wwTable_ProDet;
+    details.edit();
+    details.setValue(QStringLiteral("Tijdsduur"), 0.2);
+    details.post();
+    addMeasurement(3);
+    const EstimateFooters::MaterialSums material = EstimateFooters::materialSums(*module, werkId);
+    EXPECT_DOUBLE_EQ(material.materiaal, 5 + 12.5);
+    EXPECT_DOUBLE_EQ(material.tijd, 0.4);
+    EXPECT_DOUBLE_EQ(EstimateFooters::measurementSum(*module, werkId), 5);
+    EXPECT_DOUBLE_EQ(EstimateFooters::measurementSum(*module, werkId + 1000), 0);
+}
+
+TEST_F(BegrotenTest, NewProjectNumberIsStoredByOkOrByLeavingTheProject)
+{
+    addCustomer(QStringLiteral("Jansen"));
+    setSetting(QStringLiteral("ProjectNr"), QStringLiteral("15"));
+    const qint64 older = addProject();  // number 16, never confirmed as new
+
+    // "Ok" on the new project stores its number.
+    ASSERT_TRUE(module->startNewProject());
+    const qint64 first = module->newProjectId();
+    EXPECT_NE(first, older);
+    EXPECT_TRUE(module->isNewProject(module->wwTable_Project.value(QStringLiteral("ProjectId")).toLongLong()));
+    EXPECT_EQ(module->wwTable_Project.state(), Table::State::Edit);
+    ASSERT_TRUE(module->confirmProject());
+    EXPECT_EQ(system->setting(QStringLiteral("ProjectNr")).toString(), QStringLiteral("16"));
+    EXPECT_EQ(module->newProjectId(), 0);
+
+    // Leaving a new project without "Ok" posts it and stores its number all the same.
+    ASSERT_TRUE(module->startNewProject());
+    const qint64 second = module->newProjectId();
+    module->wwTable_Project.setValue(QStringLiteral("Omschrijving"), QStringLiteral("Vijver"));
+    module->settleNewProject();
+    EXPECT_EQ(system->setting(QStringLiteral("ProjectNr")).toString(), QStringLiteral("17"));
+    EXPECT_EQ(column(QStringLiteral("0Projct.db"), QStringLiteral("Omschrijving"), QStringLiteral("ProjectId"), second).toString(),
+              QStringLiteral("Vijver"));
+    EXPECT_EQ(module->newProjectId(), 0);
+
+    // A later "Ok" on an older project does not write its number back.
+    ASSERT_TRUE(module->goToProject(older));
+    module->wwTable_Project.edit();
+    module->wwTable_Project.setValue(QStringLiteral("Omschrijving"), QStringLiteral("Oud"));
+    ASSERT_TRUE(module->confirmProject());
+    EXPECT_EQ(system->setting(QStringLiteral("ProjectNr")).toString(), QStringLiteral("17"));
+
+    // A new project renumbered below the last number used leaves the setting alone.
+    ASSERT_TRUE(module->startNewProject());
+    module->wwTable_Project.setValue(QStringLiteral("Projectnummer"), QStringLiteral("3"));
+    ASSERT_TRUE(module->confirmProject());
+    EXPECT_EQ(system->setting(QStringLiteral("ProjectNr")).toString(), QStringLiteral("17"));
+}
+
+TEST_F(BegrotenTest, ClipboardTablesAreFoundWhateverTheCaseOfTheirName)
+{
+    const struct {
+        const char *file;
+        int table;
+        bool present;
+    } cases[] = {{"~Projct.db", 15, true}, {"~Projct.DB", 15, true}, {"~PROJCT.DB", 15, true},
+                 {"~ProWrk.DB", 19, true}, {"~Prowrk.db", 19, true}, {"0Projct.db", 15, false},
+                 {"~Projct.db.bak", 15, false}};
+    for (const auto &c : cases) {
+        QDir directory(dbf->dataDirectory());
+        for (const QString &file : directory.entryList({QStringLiteral("~*")}, QDir::Files))
+            directory.remove(file);
+        const bool noneBefore = !EstimateClipboard::present(*dbf, c.table);
+        QFile file(directory.filePath(QLatin1String(c.file)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        EXPECT_TRUE(noneBefore) << c.file;
+        EXPECT_EQ(EstimateClipboard::present(*dbf, c.table), c.present) << c.file;
+    }
+}
+
+TEST_F(BegrotenTest, DefaultVatCodeGoesToEveryLineOfTheProjectOnly)
+{
+    addCustomer(QStringLiteral("Jansen"));
+    addProject();
+    addLocation(1);
+    addLocationGroup(10);
+    const qint64 other = addLine();
+    addProject();
+    addLocation(1);
+    addLocationGroup(10);
+    const qint64 a = addLine();
+    addLocationGroup(20);
+    const qint64 b = addLine();
+
+    EXPECT_EQ(module->applyVatCodeToLines(TDm_Begroten::VatCategory::Materiaal, QStringLiteral("L")), 2);
+    // A code is a value, never part of the statement.
+    EXPECT_EQ(module->applyVatCodeToLines(TDm_Begroten::VatCategory::Derden, QStringLiteral("x\"; DROP")), 2);
+    for (qint64 line : {a, b}) {
+        EXPECT_EQ(column(QStringLiteral("0ProWrk.db"), QStringLiteral("BtwMateriaal"), QStringLiteral("WerkId"), line).toString(),
+                  QStringLiteral("L"));
+        EXPECT_EQ(column(QStringLiteral("0ProWrk.db"), QStringLiteral("BtwDerden"), QStringLiteral("WerkId"), line).toString(),
+                  QStringLiteral("x\"; DROP"));
+        EXPECT_EQ(column(QStringLiteral("0ProWrk.db"), QStringLiteral("BtwLoon"), QStringLiteral("WerkId"), line).toString(),
+                  QStringLiteral("H"));
+    }
+    EXPECT_EQ(column(QStringLiteral("0ProWrk.db"), QStringLiteral("BtwMateriaal"), QStringLiteral("WerkId"), other).toString(),
+              QStringLiteral("H"));
+    EXPECT_EQ(module->wwTable_ProWerk.value(QStringLiteral("BtwMa")).toString(), QStringLiteral("Laag"));
 }
 
 } // namespace

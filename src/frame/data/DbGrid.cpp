@@ -530,6 +530,11 @@ void DbGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier && open && !m_readOnly) {
+        // What is still in a cell editor belongs to the row being left.
+        if (QWidget *editor = indexWidget(currentIndex())) {
+            emit itemDelegate()->commitData(editor);
+            emit itemDelegate()->closeEditor(editor);
+        }
         if (m_source->updateRecord())
             TableActions::run([t] { t->append(); });
         event->accept();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
+
+#include <functional>
 
 class Table;
 
@@ -11,4 +14,9 @@ struct TreeLevel {
     QString keyField;     // identifies a record of this level
     QString displayField; // the node's text; "Code;Naam" joins several fields with " - "
     QString parentField;  // empty for the first level
+    // Optional: the node's text and picture from a record of the level's file (a cursor of the
+    // tree's own, without the table's lookup fields); expandable tells whether the node has
+    // children. They replace displayField and the plain node.
+    std::function<QString(const Table &table, int row)> text{};
+    std::function<QIcon(const Table &table, int row, bool expandable)> icon{};
 };

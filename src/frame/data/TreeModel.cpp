@@ -69,6 +69,8 @@ void TreeModel::reset()
 
 QString TreeModel::textOf(const Table &table, int row, int level) const
 {
+    if (m_levels[level].text)
+        return m_levels[level].text(table, row);
     QStringList parts;
     for (const QString &field : m_levels[level].displayField.split(u';', Qt::SkipEmptyParts)) {
         const QVariant value = table.valueAt(row, table.fieldIndex(field.trimmed()));
@@ -78,9 +80,20 @@ QString TreeModel::textOf(const Table &table, int row, int level) const
     return parts.join(QLatin1String(" - "));
 }
 
+void TreeModel::setIcons(Node *node, const Table &table, int row) const
+{
+    const TreeLevel &level = m_levels[node->level];
+    if (!level.icon)
+        return;
+    node->icon = level.icon(table, row, true);
+    node->leafIcon = level.icon(table, row, false);
+}
+
 QString TreeModel::currentText(int level) const
 {
     const Table &table = *m_levels[level].table;
+    if (m_levels[level].text)
+        return table.row() < 0 ? QString() : m_levels[level].text(table, table.row());
     QStringList parts;
     for (const QString &field : m_levels[level].displayField.split(u';', Qt::SkipEmptyParts)) {
         const QVariant value = table.value(field.trimmed());
@@ -103,6 +116,7 @@ TreeModel::Node *TreeModel::rootChild(int row) const
         slot->row = row;
         slot->key = table.valueAt(row, table.fieldIndex(m_levels[0].keyField));
         slot->text = textOf(table, row, 0);
+        setIcons(slot.get(), table, row);
     }
     return slot.get();
 }
@@ -129,6 +143,7 @@ void TreeModel::readChildren(Node *node, std::vector<std::unique_ptr<Node>> &chi
             child->row = row;
             child->key = cursor->valueAt(row, keyField);
             child->text = textOf(*cursor, row, level);
+            setIcons(child.get(), *cursor, row);
             children.push_back(std::move(child));
         }
     } catch (const EngineError &) {
@@ -230,6 +245,8 @@ QVariant TreeModel::data(const QModelIndex &index, int role) const
         return node->text;
     if (role == Qt::UserRole)
         return node->key;
+    if (role == Qt::DecorationRole && node->level >= 0 && node->level < m_levels.size() && m_levels[node->level].icon)
+        return hasChildren(index) ? node->icon : node->leafIcon;
     return {};
 }
 
@@ -344,7 +361,9 @@ void TreeModel::onCurrentChanged(int level)
     if (!node)
         return;
     const QString text = currentText(level);
-    if (text == node->text)
+    if (m_levels[level].icon && table.row() >= 0)
+        setIcons(node, table, table.row());
+    else if (text == node->text)
         return;
     node->text = text;
     const QModelIndex index = indexOf(node);

@@ -3,6 +3,7 @@
 #include "frame/data/TreeLevel.h"
 
 #include <QAbstractItemModel>
+#include <QIcon>
 #include <QList>
 #include <QVariant>
 
@@ -46,6 +47,8 @@ private:
         int row = 0;
         QVariant key;
         QString text;
+        QIcon icon;         // when the level has an icon function
+        QIcon leafIcon;     // the same for a node without children
         std::vector<std::unique_ptr<Node>> children;
         bool loaded = false;
         int expandable = -1; // unknown
@@ -59,6 +62,7 @@ private:
     void load(Node *node) const;
     void readChildren(Node *node, std::vector<std::unique_ptr<Node>> &children) const;
     QString textOf(const Table &table, int row, int level) const;
+    void setIcons(Node *node, const Table &table, int row) const;
     QString currentText(int level) const;
     Table *childCursor(int level) const;
     Node *findLoaded(Node *from, int level, const QVariant &key) const;
