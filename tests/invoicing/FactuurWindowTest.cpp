@@ -310,6 +310,11 @@ TEST_F(FactuurWindowTest, RendersTheLinesPage)
             chooseCustomer(page == TForm_Factuur::Factuur ? QStringLiteral("Bakker") : QStringLiteral("Jansen"));
             form.PageControl->setCurrentIndex(page);
             form.grab().save(snapshots + QStringLiteral("/factuur%1.png").arg(page));
+            const auto modal = handleDialog([&](QDialog *dialog) {
+                dialog->grab().save(snapshots + QStringLiteral("/factinv%1.png").arg(page));
+                dialog->reject();
+            });
+            form.Action_Wijzigen->trigger();
         }
     }
 }
