@@ -89,14 +89,13 @@ Result run(TDm_DBFuncties &dbf, const QString &folder, const QDate &today)
     const auto field = [&](int row, const char *name) { return overview.valueAt(row, overview.fieldIndex(QLatin1String(name))); };
     for (int row = 0; row < overview.recordCount(); ++row) {
         const QVariant klantId = field(row, "KlantId");
-        const QVariant relnr = klantId.isNull() ? QVariant()
-                                                : customers.lookup(QStringLiteral("AdresId"), {klantId}, QStringLiteral("Relnr"));
-        if (!relnr.isValid()) {
+        if (klantId.isNull() || !customers.locate(QStringLiteral("AdresId"), {klantId})) {
             ++result.summary.skipped;
             continue;
         }
-        const QString name = customers.lookup(QStringLiteral("AdresId"), {klantId}, QStringLiteral("Naam")).toString();
-        const QString head = cleanText(relnr.toString()) + QLatin1Char(';') + cleanText(name) + QLatin1Char(';')
+        const QString relnr = customers.value(QStringLiteral("Relnr")).toString();
+        const QString name = customers.value(QStringLiteral("Naam")).toString();
+        const QString head = cleanText(relnr) + QLatin1Char(';') + cleanText(name) + QLatin1Char(';')
                              + cleanText(field(row, "FactNr").toString()) + QLatin1Char(';')
                              + Formats::formatShortDate(field(row, "FactDatum").toDate());
         Invoice invoice{field(row, "OverzichtId").toLongLong(), {}};

@@ -55,7 +55,7 @@ struct Invoice {
     int journal;
 };
 
-const QDate autumn(2026, 10, 12);
+const QDate packingSlipDate(2026, 11, 27);
 
 const std::vector<OpenWork> &openWork()
 {
@@ -255,19 +255,24 @@ InvoiceDemo::Summary InvoiceDemo::fill(TDm_Factuur &module)
         }
         transaction.commit();
     }
-    // Picking articles runs a transaction of its own.
+    // Picked articles take the date of the line entered last, as in the window; picking runs a
+    // transaction of its own.
     for (const OpenWork &work : openWork()) {
         demo.showCustomer(work.customer);
-        summary.openLines += demo.pick(work.articles);
-        TableTransaction transaction({&module.wwTable_Historie});
-        for (const WorkTime &hours : work.hours)
-            demo.workTime(hours);
-        for (const Typed &line : work.typed)
-            demo.typed(line);
-        if (work.packingSlip)
-            demo.deliver(work.packingSlip, autumn.addDays(45));
-        transaction.commit();
-        summary.openLines += int(work.hours.size() + work.typed.size());
+        {
+            TableTransaction transaction({&module.wwTable_Historie});
+            for (const WorkTime &hours : work.hours)
+                demo.workTime(hours);
+            for (const Typed &line : work.typed)
+                demo.typed(line);
+            transaction.commit();
+        }
+        summary.openLines += int(work.hours.size() + work.typed.size()) + demo.pick(work.articles);
+        if (work.packingSlip) {
+            TableTransaction transaction({&module.wwTable_Historie});
+            demo.deliver(work.packingSlip, packingSlipDate);
+            transaction.commit();
+        }
     }
 
     Table &settings = module.system().wwTable_System;

@@ -8,11 +8,16 @@
 #include "invoicing/window/TForm_FactInv.h"
 #include "invoicing/window/TForm_Factuur.h"
 #include "settings/TDm_System.h"
+#include "support/Administration.h"
+#include "support/CliRun.h"
 #include "support/ScriptedPresenter.h"
 #include "support/WindowTesting.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -298,6 +303,34 @@ TEST_F(FactuurWindowTest, OpnieuwBringsSelectedHistoryLinesBack)
     EXPECT_EQ(form.wwDBGrid->model()->rowCount(), 1);
 }
 
+TEST_F(FactuurWindowTest, ExportWritesTheSelectedInvoicesAndEmptiesThePage)
+{
+    Table &overview = factuur->wwTable_OverzchtHulp;
+    for (overview.first(); !overview.eof(); overview.next()) {
+        overview.edit();
+        overview.setValue(QStringLiteral("Export"), true);
+        overview.setValue(QStringLiteral("BtwSpec"), QStringLiteral("H\r21\r100\r21\r"));
+        overview.post();
+    }
+    TForm_Factuur &form = openWindow();
+    chooseCustomer(QStringLiteral("Jansen"));
+    form.PageControl->setCurrentIndex(TForm_Factuur::Export);
+    ASSERT_EQ(form.wwDBGrid_Export->model()->rowCount(), 2);
+    QTemporaryDir folder;
+    const auto modal = handleDialog([&](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(files->windowTitle(), QStringLiteral("Selecteer export map"));
+        files->setDirectory(folder.path());
+        dialog->accept();
+    });
+    form.Action_Export->trigger();
+    ASSERT_FALSE(presenter.messages().isEmpty());
+    EXPECT_TRUE(presenter.lastText().startsWith(QStringLiteral("2 facturen geëxporteerd"))) << presenter.lastText().toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1) << presenter.lastText().toStdString();
+    EXPECT_EQ(form.wwDBGrid_Export->model()->rowCount(), 0);
+}
+
 TEST_F(FactuurWindowTest, RendersTheLinesPage)
 {
     TForm_Factuur &form = openWindow();
@@ -316,6 +349,26 @@ TEST_F(FactuurWindowTest, RendersTheLinesPage)
             });
             form.Action_Wijzigen->trigger();
         }
+    }
+}
+
+// Shows the window on the demo administration as pictures, for a look by eye; only when
+// WENDOLIN_SNAPSHOTS names a folder.
+TEST(FactuurWindowDemo, Snapshots)
+{
+    const QString snapshots = qEnvironmentVariable("WENDOLIN_SNAPSHOTS");
+    if (snapshots.isEmpty())
+        GTEST_SKIP() << "WENDOLIN_SNAPSHOTS not set";
+    QTemporaryDir data;
+    ASSERT_EQ(runCli({"--data", data.path(), "demo"}).code, 0);
+    Administration administration(data.path());
+    UserSettings settings(QDir(data.path()).filePath(QStringLiteral("Pendrako.ini")));
+    TForm_Factuur form(administration.dbf, administration.system);
+    form.setUserSettings(&settings);
+    showActive(form);
+    for (int page = 0; page < 6; ++page) {
+        form.PageControl->setCurrentIndex(page);
+        form.grab().save(snapshots + QStringLiteral("/demo%1.png").arg(page));
     }
 }
 

@@ -171,8 +171,13 @@ void TForm_FactInv::buildLinePage()
     auto *columns = new QHBoxLayout(sheet);
     auto *left = new QFormLayout;
     auto *right = new QFormLayout;
-    columns->addLayout(left, 3);
-    columns->addLayout(right, 2);
+    // The rows keep their height; room to spare stays below them.
+    for (QFormLayout *form : {left, right}) {
+        auto *column = new QVBoxLayout;
+        column->addLayout(form);
+        column->addStretch(1);
+        columns->addLayout(column, form == left ? 3 : 2);
+    }
     TDm_System &system = m_factuur.system();
 
     FieldRows rows(left, sheet, m_lineSource, Factuur, m_fields);
@@ -300,7 +305,7 @@ void TForm_FactInv::buildPaymentPage()
         {QStringLiteral("Betaaldatum"), 12, QStringLiteral("Betaaldatum")},
         {QStringLiteral("Betaling"), 12, QStringLiteral("Betaling"), amountFormat},
         {QStringLiteral("DagboekNaam"), 14, QStringLiteral("Dagboek")},
-        {QStringLiteral("Nieuwopen"), 14, QStringLiteral("Nieuw openstaand"), amountFormat},
+        {QStringLiteral("Nieuwopen"), 17, QStringLiteral("Nieuw openstaand"), amountFormat},
     });
     wwDBGrid_Betaling->setFooterVisible(true);
     wwDBGrid_Betaling->setFooter(QStringLiteral("Factuurnr"), [this] {

@@ -2,6 +2,7 @@
 
 #include "core/Dlg.h"
 #include "database/EngineError.h"
+#include "database/TDm_DBFuncties.h"
 #include "frame/ShowModal.h"
 #include "frame/data/DataSource.h"
 #include "frame/data/DbGrid.h"
@@ -9,6 +10,7 @@
 #include "frame/data/DbTreeView.h"
 #include "frame/data/FooterSum.h"
 #include "frame/data/TableActions.h"
+#include "invoicing/AccountingExport.h"
 #include "invoicing/TDm_Factuur.h"
 #include "invoicing/window/TForm_FactInv.h"
 #include "registers/adres/AdresModuleRef.h"
@@ -573,16 +575,43 @@ void TForm_Factuur::Action_AfdrukkenExecute()
     refreshAfterDialog();
 }
 
+// The invoices selected on the export page go to the bookkeeping file in a folder the user
+// chooses; they leave the page once the file is written.
 void TForm_Factuur::Action_ExportExecute()
 {
-    if (!Action_Export->isEnabled())
+    if (!Action_Export->isEnabled() || !factuur().isReady())
         return;
-    if (!exportHandler) {
-        Dlg::information(QStringLiteral("Exporteren is in deze versie nog niet beschikbaar."));
+    QFileDialog dialog(this, QStringLiteral("Selecteer export map"), factuur().databaseFunctions().exportDirectory());
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (showModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    TableActions::run([this] { factuur().wwTable_Overzicht.checkBrowseMode(); });
+    ProgressBar_Export->setRange(0, 0);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const AccountingExport::Result result = AccountingExport::run(factuur().databaseFunctions(), dialog.selectedFiles().constFirst());
+    QApplication::restoreOverrideCursor();
+    ProgressBar_Export->setRange(0, 1);
+    ProgressBar_Export->setValue(result.ok ? 1 : 0);
+    refreshAfterDialog();
+    if (!result.ok) {
+        Dlg::warning(result.error);
         return;
     }
-    exportHandler(*this);
-    refreshAfterDialog();
+    const AccountingExport::Summary &summary = result.summary;
+    if (summary.file.isEmpty()) {
+        Dlg::information(QStringLiteral("Er zijn geen facturen om te exporteren."));
+        return;
+    }
+    QString text = QStringLiteral("%1 facturen geëxporteerd naar %2 (%3 regels).")
+                       .arg(summary.invoices)
+                       .arg(QDir::toNativeSeparators(summary.file))
+                       .arg(summary.records);
+    if (summary.invoicesWithoutRecords > 0)
+        text += QStringLiteral("\n%1 facturen zonder BTW-specificatie zijn gemarkeerd zonder regels.").arg(summary.invoicesWithoutRecords);
+    if (summary.skipped > 0)
+        text += QStringLiteral("\n%1 facturen zijn overgeslagen: de klant bestaat niet meer.").arg(summary.skipped);
+    Dlg::information(text);
 }
 
 void TForm_Factuur::openAddressDialog(bool insert)

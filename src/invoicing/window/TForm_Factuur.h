@@ -36,10 +36,9 @@ public:
     // Whether the customer of this row of the tree has records in the page's selection.
     bool customerHasRecords(const QModelIndex &index) const;
 
-    // Printing (the invoice print window) and the accounting export are handed over by the
-    // program; without them the actions tell the user they are not available.
+    // Printing (the invoice print window) is handed over by the program; without it the action
+    // tells the user it is not available.
     std::function<void(TForm_Factuur &window, int page)> printHandler;
-    std::function<void(TForm_Factuur &window)> exportHandler;
     // Opens the article register in pick mode with stock deduction; tests replace it.
     std::function<void(TForm_Factuur &window)> pickArticles;
 
