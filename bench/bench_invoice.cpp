@@ -100,6 +100,17 @@ struct Window {
     }
 };
 
+// The data module alone: all cursors open, the big customer's lines and invoices in view.
+void BM_ModuleOpen(benchmark::State &state)
+{
+    Invoicing &i = data();
+    for (auto _ : state) {
+        TDm_Factuur module(i.dbf, i.system);
+        benchmark::DoNotOptimize(module.wwTable_Historie.recordCount() + module.wwTable_Overzicht.recordCount());
+    }
+}
+BENCHMARK(BM_ModuleOpen)->Unit(benchmark::kMillisecond);
+
 void BM_WindowOpen(benchmark::State &state)
 {
     Invoicing &i = data();

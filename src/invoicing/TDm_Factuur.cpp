@@ -99,20 +99,11 @@ void TDm_Factuur::declareFields()
     }
 }
 
-// Opens in the documented order and stops at the first table that fails; OpenTable has told
-// the user then.
+// Order, links and selections are set before the tables open, so each view is read once. The
+// auxiliary cursors open first: the customers then show from their first read which of them
+// have lines. Stops at the first table that fails; OpenTable has told the user then.
 void TDm_Factuur::openTables()
 {
-    m_ready = m_dbf.OpenTable(wwTable_HistorHulp, TableId::InvoiceLines)
-              && m_dbf.OpenTable(wwTable_Klanten, TableId::Customers)
-              && m_dbf.OpenTable(wwTable_Overzicht, TableId::InvoiceOverview)
-              && m_dbf.OpenTable(wwTable_Historie, TableId::InvoiceLines)
-              && m_dbf.OpenTable(wwTable_KlantHulp, TableId::Customers)
-              && m_dbf.OpenTable(wwTable_OverzchtHulp, TableId::InvoiceOverview)
-              && m_dbf.OpenTable(wwTable_ArtGrpHulp, TableId::ArticleGroups);
-    dxMemDataBtw.createInMemory(vatBreakdownFields());
-    if (!m_ready)
-        return;
     wwTable_Klanten.setIndexName(customerIndex);
     wwTable_Historie.setIndexName(linesIndex);
     wwTable_Historie.setMasterSource(&wwTable_Klanten, QStringLiteral("AdresId"), QStringLiteral("KlantId"));
@@ -120,14 +111,25 @@ void TDm_Factuur::openTables()
     wwTable_Overzicht.setMasterSource(&wwTable_Klanten, QStringLiteral("AdresId"), QStringLiteral("KlantId"));
     wwTable_HistorHulp.setIndexName(allLinesIndex);
     wwTable_OverzchtHulp.setIndexName(invoiceNumberIndex);
+    applyLinesView();
+    applyOverviewFilter();
 
+    m_ready = m_dbf.OpenTable(wwTable_HistorHulp, TableId::InvoiceLines)
+              && m_dbf.OpenTable(wwTable_OverzchtHulp, TableId::InvoiceOverview);
+    if (m_ready)
+        m_customersWithRecords = customerSet();
+    m_ready = m_ready && m_dbf.OpenTable(wwTable_Klanten, TableId::Customers)
+              && m_dbf.OpenTable(wwTable_Overzicht, TableId::InvoiceOverview)
+              && m_dbf.OpenTable(wwTable_Historie, TableId::InvoiceLines)
+              && m_dbf.OpenTable(wwTable_KlantHulp, TableId::Customers)
+              && m_dbf.OpenTable(wwTable_ArtGrpHulp, TableId::ArticleGroups);
+    dxMemDataBtw.createInMemory(vatBreakdownFields());
+    if (!m_ready)
+        return;
     wwTable_Historie.setFieldChangeHandler(QStringLiteral("Inkoop"), [this](Table &, int) { BerekenVerkoop(); });
     wwTable_Historie.setFieldChangeHandler(QStringLiteral("Toeslag"), [this](Table &, int) { BerekenVerkoop(); });
     for (const char *field : {"Aantal", "Korting", "Verkoop"})
         wwTable_Historie.setFieldChangeHandler(QLatin1String(field), [this](Table &, int) { BerekenTotaal(); });
-
-    setLinesView(LinesView::Open);
-    setTreeSource(TreeSource::Lines);
 }
 
 void TDm_Factuur::closeTables()
@@ -144,51 +146,84 @@ void TDm_Factuur::closeTables()
 
 // ---- Selections ----------------------------------------------------------------
 
+// A selection that does not change is not applied again: each application reads the views.
 void TDm_Factuur::setLinesView(LinesView view)
 {
+    if (view == m_linesView)
+        return;
     m_linesView = view;
-    const Condition condition = linesCondition(view);
-    for (Table *lines : {&wwTable_Historie, &wwTable_HistorHulp})
-        lines->setRecordFilter(condition.sql, condition.params);
+    applyLinesView();
     if (m_treeSource == TreeSource::Lines)
         readCustomersWithRecords();
 }
 
+void TDm_Factuur::applyLinesView()
+{
+    const Condition condition = linesCondition(m_linesView);
+    for (Table *lines : {&wwTable_Historie, &wwTable_HistorHulp})
+        lines->setRecordFilter(condition.sql, condition.params);
+}
+
 void TDm_Factuur::setOverviewFilter(OverviewFilter filter)
 {
+    if (filter == m_overviewFilter)
+        return;
     m_overviewFilter = filter;
-    const Condition condition = overviewCondition(filter);
-    for (Table *overview : {&wwTable_Overzicht, &wwTable_OverzchtHulp})
-        overview->setRecordFilter(condition.sql, condition.params);
+    applyOverviewFilter();
     if (m_treeSource == TreeSource::Overview)
         readCustomersWithRecords();
 }
 
+void TDm_Factuur::applyOverviewFilter()
+{
+    const Condition condition = overviewCondition(m_overviewFilter);
+    for (Table *overview : {&wwTable_Overzicht, &wwTable_OverzchtHulp})
+        overview->setRecordFilter(condition.sql, condition.params);
+}
+
 void TDm_Factuur::setTreeSource(TreeSource source)
 {
+    if (source == m_treeSource)
+        return;
     m_treeSource = source;
     readCustomersWithRecords();
 }
 
 void TDm_Factuur::refreshCustomers()
 {
-    readCustomersWithRecords();
-}
-
-// One query for all customers, so the tree's pictures cost nothing per customer; the
-// customers are re-read so LK follows.
-void TDm_Factuur::readCustomersWithRecords()
-{
     if (!m_ready)
         return;
+    m_customersWithRecords = customerSet();
+    const qint64 current = wwTable_Klanten.bookmark();
+    wwTable_Klanten.refresh();
+    if (current)
+        wwTable_Klanten.gotoBookmark(current);
+}
+
+// One query for all customers, so the tree's pictures cost nothing per customer.
+QSet<qint64> TDm_Factuur::customerSet() const
+{
     const bool lines = m_treeSource == TreeSource::Lines;
     const Condition condition = lines ? linesCondition(m_linesView) : overviewCondition(m_overviewFilter);
     QString sql = QStringLiteral("SELECT DISTINCT KlantId FROM %1.records").arg(lines ? QLatin1String("h") : QLatin1String("o"));
     if (!condition.sql.isEmpty())
         sql += QStringLiteral(" WHERE ") + condition.sql;
-    m_customersWithRecords.clear();
+    QSet<qint64> customers;
     for (const QVariantList &row : sums().rows(sql, condition.params))
-        m_customersWithRecords.insert(row.value(0).toLongLong());
+        customers.insert(row.value(0).toLongLong());
+    return customers;
+}
+
+// The customers are read again only when the set changed, so LK follows without the views
+// below them being read for nothing.
+void TDm_Factuur::readCustomersWithRecords()
+{
+    if (!m_ready)
+        return;
+    QSet<qint64> customers = customerSet();
+    if (customers == m_customersWithRecords)
+        return;
+    m_customersWithRecords = std::move(customers);
     const qint64 current = wwTable_Klanten.bookmark();
     wwTable_Klanten.refresh();
     if (current)

@@ -70,7 +70,7 @@ public:
     void setTreeSource(TreeSource source);
     TreeSource treeSource() const { return m_treeSource; }
     bool customerHasRecords(qint64 adresId) const { return m_customersWithRecords.contains(adresId); }
-    // Re-reads the customers with records after changes, keeping the current customer.
+    // Re-reads the customers and which of them have records, keeping the current customer.
     void refreshCustomers();
 
     // ---- Line arithmetic -------------------------------------------------------
@@ -143,6 +143,9 @@ private:
     void wwTable_HistorieBeforePost(Table &table);
     void wwTable_OverzichtCalcFields(Table &table);
     void wwTable_KlantenCalcFields(Table &table);
+    void applyLinesView();
+    void applyOverviewFilter();
+    QSet<qint64> customerSet() const;
     void readCustomersWithRecords();
     QString paymentProblem(const Payment &payment, Table &invoices) const;
     LocalSql &sums() const;
