@@ -121,11 +121,13 @@ void BM_WindowOpen(benchmark::State &state)
 }
 BENCHMARK(BM_WindowOpen)->Unit(benchmark::kMillisecond);
 
-// Between the big customer and another one, so every other switch shows 16,000 lines.
-void BM_WindowSwitchCustomer(benchmark::State &state)
+// Between the big customer and another one, so every other switch shows its 16,000 open lines
+// (or its 500 invoices).
+void switchCustomers(benchmark::State &state, int page)
 {
     Invoicing &i = data();
     Window window(i);
+    window.form.PageControl->setCurrentIndex(page);
     const QAbstractItemModel *tree = window.form.fcDBTreeView->model();
     int step = 0;
     for (auto _ : state) {
@@ -134,20 +136,16 @@ void BM_WindowSwitchCustomer(benchmark::State &state)
         QApplication::processEvents();
     }
 }
+
+void BM_WindowSwitchCustomer(benchmark::State &state)
+{
+    switchCustomers(state, TForm_Factuur::Factuur);
+}
 BENCHMARK(BM_WindowSwitchCustomer)->Unit(benchmark::kMillisecond);
 
 void BM_WindowSwitchCustomerOpenInvoices(benchmark::State &state)
 {
-    Invoicing &i = data();
-    Window window(i);
-    window.form.PageControl->setCurrentIndex(TForm_Factuur::Openstaand);
-    const QAbstractItemModel *tree = window.form.fcDBTreeView->model();
-    int step = 0;
-    for (auto _ : state) {
-        ++step;
-        window.form.fcDBTreeView->setCurrentIndex(tree->index(step % 2 == 0 ? 0 : step % customerCount, 0));
-        QApplication::processEvents();
-    }
+    switchCustomers(state, TForm_Factuur::Openstaand);
 }
 BENCHMARK(BM_WindowSwitchCustomerOpenInvoices)->Unit(benchmark::kMillisecond);
 

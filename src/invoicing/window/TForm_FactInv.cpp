@@ -295,6 +295,11 @@ void TForm_FactInv::buildPaymentPage()
     };
     connect(m_paymentSource, &DataSource::currentChanged, this, showInvoiceTotal);
     connect(m_paymentSource, &DataSource::stateChanged, this, showInvoiceTotal);
+    // Changing a payment row shows its invoice number in the box.
+    connect(m_paymentSource, &DataSource::stateChanged, this, [this] {
+        if (dxMemData_Betaling.state() == Table::State::Edit)
+            wwDBLookupCombo_Factuurnr->setEditText(dxMemData_Betaling.value(QStringLiteral("Factuurnr")).toString());
+    });
 
     wwDBGrid_Betaling = new DbGrid(sheet);
     wwDBGrid_Betaling->setObjectName(QStringLiteral("wwDBGrid_Betaling"));

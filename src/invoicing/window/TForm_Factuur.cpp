@@ -10,6 +10,7 @@
 #include "frame/data/DbTreeView.h"
 #include "frame/data/FooterSum.h"
 #include "frame/data/TableActions.h"
+#include "frame/data/TreeIconDelegate.h"
 #include "invoicing/AccountingExport.h"
 #include "invoicing/TDm_Factuur.h"
 #include "invoicing/window/TForm_FactInv.h"
@@ -30,7 +31,6 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -93,26 +93,6 @@ QList<GridColumn> invoiceColumns(bool open)
     return columns;
 }
 
-// Draws each customer with the page's picture when it has records in the page's selection.
-class CustomerIconDelegate final : public QStyledItemDelegate {
-public:
-    CustomerIconDelegate(std::function<QIcon(const QModelIndex &)> icon, QObject *parent)
-        : QStyledItemDelegate(parent), m_icon(std::move(icon))
-    {
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->icon = m_icon(index);
-        option->features |= QStyleOptionViewItem::HasDecoration;
-        option->decorationSize = QSize(16, 16);
-    }
-
-private:
-    std::function<QIcon(const QModelIndex &)> m_icon;
-};
 
 } // namespace
 
@@ -164,7 +144,7 @@ void TForm_Factuur::build()
 
     search().settings().field = QStringLiteral("Omschrijving");
     fcDBTreeView->setItemDelegate(
-        new CustomerIconDelegate([this](const QModelIndex &index) {
+        new TreeIconDelegate([this](const QModelIndex &index) {
             return customerHasRecords(index) ? m_pageIcons[std::max(0, page())] : m_plainIcon;
         }, fcDBTreeView));
     if (factuur().isReady()) {

@@ -11,6 +11,7 @@
 #include "frame/data/FilterDialog.h"
 #include "frame/data/LocateDialog.h"
 #include "frame/data/TableActions.h"
+#include "frame/data/TreeIconDelegate.h"
 #include "registers/artik/TDm_Artik.h"
 #include "registers/artik/window/TForm_ArtInv.h"
 #include "registers/artik/window/TForm_ArtikAfdruk.h"
@@ -25,7 +26,6 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -84,26 +84,6 @@ QList<GridColumn> copyColumns()
     };
 }
 
-// Draws each group of the tree with the picture of a group with or without articles.
-class GroupIconDelegate final : public QStyledItemDelegate {
-public:
-    GroupIconDelegate(std::function<QIcon(const QModelIndex &)> icon, QObject *parent)
-        : QStyledItemDelegate(parent), m_icon(std::move(icon))
-    {
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->icon = m_icon(index);
-        option->features |= QStyleOptionViewItem::HasDecoration;
-        option->decorationSize = QSize(16, 16);
-    }
-
-private:
-    std::function<QIcon(const QModelIndex &)> m_icon;
-};
 
 } // namespace
 
@@ -184,7 +164,7 @@ void TForm_Artikel::buildGrids()
     wwDBGrid->setColumns(articleColumns());
     connect(wwDBGrid, &QAbstractItemView::doubleClicked, this, [this] { Action_Wijzigen->trigger(); });
     fcDBTreeView->setItemDelegate(
-        new GroupIconDelegate([this](const QModelIndex &index) { return groupIcon(index); }, fcDBTreeView));
+        new TreeIconDelegate([this](const QModelIndex &index) { return groupIcon(index); }, fcDBTreeView));
 
     // The copy buffer below the articles, shown in copy mode only.
     Splitter_Copy = new QSplitter(Qt::Vertical, TabSheet_Grid);
