@@ -33,3 +33,4 @@ QList<Command> rtfCommands();
 QList<Command> estimateCommands();
 QList<Command> pricatCommands();
 QList<Command> paradoxCommands();
+QList<Command> invoiceCommands();

@@ -21,6 +21,7 @@ QList<Command> allCommands()
     commands << estimateCommands();
     commands << pricatCommands();
     commands << paradoxCommands();
+    commands << invoiceCommands();
     return commands;
 }
 

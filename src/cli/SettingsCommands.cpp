@@ -196,6 +196,7 @@ QList<DemoPart> demoParts()
     parts << articleDemoParts();
     parts << normDemoParts();
     parts << estimateDemoParts();
+    parts << invoiceDemoParts();
     return parts;
 }
 

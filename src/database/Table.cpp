@@ -541,6 +541,13 @@ void Table::setFiltered(bool filtered)
     restartView();
 }
 
+void Table::setRecordFilter(const QString &condition, const QVariantList &params)
+{
+    m_recordFilter = condition;
+    m_recordFilterParams = params;
+    restartView();
+}
+
 void Table::setFilterCaseInsensitive(bool caseInsensitive)
 {
     m_filterCaseInsensitive = caseInsensitive;
@@ -644,6 +651,11 @@ Table::ViewQuery Table::viewQuery() const
         const SqlCondition filter = parseFilter(m_filterText, m_stored, m_filterCaseInsensitive);
         conditions << filter.sql;
         query.params << filter.params;
+    }
+
+    if (!m_recordFilter.trimmed().isEmpty()) {
+        conditions << QLatin1Char('(') + m_recordFilter + QLatin1Char(')');
+        query.params << m_recordFilterParams;
     }
 
     query.where = conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QLatin1String(" AND "));

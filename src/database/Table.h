@@ -120,6 +120,11 @@ public:
     void setFiltered(bool filtered);
     bool filtered() const { return m_filtered; }
     void setFilterCaseInsensitive(bool caseInsensitive);
+    // A condition of the program's own on top of range, link and filter, such as the paid and
+    // open selections of the invoice overview: portable SQL over the stored fields with "?" for
+    // each bound value. Never built from user input; an empty condition removes it.
+    void setRecordFilter(const QString &condition, const QVariantList &params = {});
+    QString recordFilter() const { return m_recordFilter; }
 
     // Navigation
     void first();
@@ -304,6 +309,8 @@ private:
     QString m_filterText;
     bool m_filtered = false;
     bool m_filterCaseInsensitive = false;
+    QString m_recordFilter;
+    QVariantList m_recordFilterParams;
 
     mutable std::vector<qint64> m_keys;
     mutable bool m_keysValid = false;

@@ -13,6 +13,7 @@
 #include "database/maintenance/ParadoxInstallation.h"
 #include "database/maintenance/window/TFrm_DBFuncties.h"
 #include "estimating/window/TForm_Begroting.h"
+#include "invoicing/window/TForm_Factuur.h"
 #include "registers/adres/window/TForm_Adres.h"
 #include "registers/artik/window/TForm_Artikel.h"
 #include "registers/normen/window/TForm_Norm.h"
@@ -102,6 +103,8 @@ int main(int argc, char *argv[])
                              registerWindow<TForm_Norm>(databaseFunctions, settings));
         mainWindow.setOpener(QStringLiteral("Action_Begroten"),
                              registerWindow<TForm_Begroting>(databaseFunctions, settings));
+        mainWindow.setOpener(QStringLiteral("Action_Facturering"),
+                             registerWindow<TForm_Factuur>(databaseFunctions, settings));
         mainWindow.setOpener(QStringLiteral("Action_Systeem"), [settings](QWidget *owner) {
             if (const std::shared_ptr<TDm_System> system = settings->lock()) {
                 TForm_Systeem window(*system, owner);

@@ -12,6 +12,7 @@
 #include "frame/data/FilterDialog.h"
 #include "frame/data/LocateDialog.h"
 #include "frame/data/TableActions.h"
+#include "frame/data/TreeIconDelegate.h"
 #include "registers/artik/TDm_Artik.h"
 #include "registers/artik/window/TForm_ArtInv.h"
 #include "registers/artik/window/TForm_ArtikAfdruk.h"
@@ -26,7 +27,6 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -83,26 +83,6 @@ QList<GridColumn> copyColumns()
     };
 }
 
-// Draws each group of the tree with the picture of a group with or without articles.
-class GroupIconDelegate final : public QStyledItemDelegate {
-public:
-    GroupIconDelegate(std::function<QIcon(const QModelIndex &)> icon, QObject *parent)
-        : QStyledItemDelegate(parent), m_icon(std::move(icon))
-    {
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->icon = m_icon(index);
-        option->features |= QStyleOptionViewItem::HasDecoration;
-        option->decorationSize = QSize(16, 16);
-    }
-
-private:
-    std::function<QIcon(const QModelIndex &)> m_icon;
-};
 
 } // namespace
 
@@ -185,7 +165,7 @@ void TForm_Artikel::buildGrids()
     // Articles are changed in their dialog; a typed letter finds a row.
     wwDBGrid->setTypingStartsEdit(false);
     fcDBTreeView->setItemDelegate(
-        new GroupIconDelegate([this](const QModelIndex &index) { return groupIcon(index); }, fcDBTreeView));
+        new TreeIconDelegate([this](const QModelIndex &index) { return groupIcon(index); }, fcDBTreeView));
 
     // The copy buffer below the articles, shown in copy mode only.
     Splitter_Copy = new QSplitter(Qt::Vertical, TabSheet_Grid);
