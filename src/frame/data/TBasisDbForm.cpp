@@ -119,14 +119,22 @@ QStringList TBasisDbForm::deletionCaptions() const
     return {};
 }
 
-QString TBasisDbForm::withNames(const QString &question, const QStringList &names)
+QStringList TBasisDbForm::namesForQuestion(const QStringList &names)
 {
     constexpr int shown = 10;
-    QString text = question;
+    QStringList lines;
     for (int i = 0; i < names.size() && i < shown; ++i)
-        text += u'\n' + (names[i].isEmpty() ? QStringLiteral("(zonder naam)") : names[i]);
+        lines << (names[i].isEmpty() ? QStringLiteral("(zonder naam)") : names[i]);
     if (names.size() > shown)
-        text += QStringLiteral("\nen nog %1 regel(s)").arg(names.size() - shown);
+        lines << QStringLiteral("en nog %1 regel(s)").arg(names.size() - shown);
+    return lines;
+}
+
+QString TBasisDbForm::withNames(const QString &question, const QStringList &names)
+{
+    QString text = question;
+    for (const QString &line : namesForQuestion(names))
+        text += u'\n' + line;
     return text;
 }
 

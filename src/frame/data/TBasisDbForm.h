@@ -21,6 +21,8 @@ public:
     bool isEditing() const;
     // A question followed by the names of the records it is about, one a line.
     static QString withNames(const QString &question, const QStringList &names);
+    // The lines withNames adds: at most ten names, then how many more.
+    static QStringList namesForQuestion(const QStringList &names);
 
     DataSource *wwDataSource;
     DbNavigator *wwDBNavigator;

@@ -336,8 +336,10 @@ bool TDm_Normen::GroepWissen()
 {
     if (wwTable_Groep.isEmpty())
         return false;
-    if (!Dlg::ask(QStringLiteral("Weet u zeker dat u deze groep met inhoud wilt verwijderen?"), Dlg::captionWarning,
-                  Dlg::Answer::No, Dlg::Kind::Warning)
+    // The question names the group, so the user sees which one goes.
+    const QString group = wwTable_Groep.value(QStringLiteral("Omschrijving")).toString().simplified();
+    if (!Dlg::ask(QStringLiteral("Weet u zeker dat u deze groep met inhoud wilt verwijderen?\n") + group,
+                  Dlg::captionWarning, Dlg::Answer::No, Dlg::Kind::Warning)
         || !Dlg::ask(QStringLiteral("Dit kan niet ongedaan gemaakt worden weet u het zeker?"), Dlg::captionWarning,
                      Dlg::Answer::No, Dlg::Kind::Warning))
         return false;
@@ -351,11 +353,14 @@ void TDm_Normen::deleteGroup()
     deleteInTransaction([this] { wwTable_Groep.remove(); });
 }
 
-bool TDm_Normen::askAndDeleteNorms(const QList<qint64> &normIds)
+bool TDm_Normen::askAndDeleteNorms(const QList<qint64> &normIds, const QStringList &names)
 {
     if (normIds.isEmpty())
         return false;
-    if (!Dlg::ask(QStringLiteral("Weet u zeker dat u deze regel(s) wilt wissen?"), Dlg::captionWarning, Dlg::Answer::No))
+    QString question = QStringLiteral("Weet u zeker dat u deze regel(s) wilt wissen?");
+    for (const QString &name : names)
+        question += u'\n' + name;
+    if (!Dlg::ask(question, Dlg::captionWarning, Dlg::Answer::No))
         return false;
     return runReported([&] { deleteNorms(normIds); });
 }

@@ -89,16 +89,16 @@ public:
 
     // ---- Deleting ---------------------------------------------------------------------
 
-    // Asks "Weet u zeker dat u deze groep met inhoud wilt verwijderen?" and then "Dit kan niet
+    // Asks "Weet u zeker dat u deze groep met inhoud wilt verwijderen?" with the group's name and then "Dit kan niet
     // ongedaan gemaakt worden weet u het zeker?"; on two Yes answers deletes the current group
     // with its norms and their material rows. True when deleted.
     bool GroepWissen();
     // Deletes the current group with its norms and their material rows, all or nothing;
     // throws EngineError on failure (as the other Delete calls do).
     void deleteGroup();
-    // Asks "Weet u zeker dat u deze regel(s) wilt wissen?" and on Yes deletes the norms with
-    // their material rows. True when deleted.
-    bool askAndDeleteNorms(const QList<qint64> &normIds);
+    // Asks "Weet u zeker dat u deze regel(s) wilt wissen?", followed by the names given one a
+    // line, and on Yes deletes the norms with their material rows. True when deleted.
+    bool askAndDeleteNorms(const QList<qint64> &normIds, const QStringList &names = {});
     // Deletes the norms with their material rows, all or nothing.
     void deleteNorms(const QList<qint64> &normIds);
     // Deletes the current norm with its material rows, all or nothing.

@@ -259,8 +259,12 @@ TEST_F(AdresWindowTest, AnAddressIsEnteredSavedAndCancelledByKeyboardAlone)
         runFromMenu(form.Action_Wijzigen);
     }
     EXPECT_EQ(shown, 2);
-    EXPECT_EQ(customers.state(), Table::State::Browse);
-    EXPECT_EQ(customers.value(QStringLiteral("Naam")).toString(), "D. Blom");
+    Table &after = form.adres().wwTable_Klanten;
+    EXPECT_EQ(after.state(), Table::State::Browse);
+    // What the file holds: the cancelled "Z" never reached it.
+    after.first();
+    ASSERT_EQ(after.recordCount(), 1);
+    EXPECT_EQ(after.value(QStringLiteral("Naam")).toString(), "D. Blom");
 }
 
 // Ctrl+Home moves the highlight along with the current customer: Ctrl+Delete then deletes the

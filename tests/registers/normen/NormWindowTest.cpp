@@ -224,10 +224,12 @@ TEST_F(NormWindowTest, DeletingSelectedNormsAsksOnceAndKeepsTheOthers)
     ASSERT_TRUE(normen->showGroup(20));
     form.wwDBGrid->setFocus();
     selectRows(form.wwDBGrid, {0, 2});
+    const QStringList names = form.wwDBGrid->selectedCaptions();
+    ASSERT_EQ(names.size(), 2);
     answers.answer(Answer::Yes);
     QTest::keyClick(form.wwDBGrid, Qt::Key_Delete, Qt::ControlModifier);
     ASSERT_EQ(answers.messages().size(), 1);
-    EXPECT_EQ(answers.lastText(), "Weet u zeker dat u deze regel(s) wilt wissen?");
+    EXPECT_EQ(answers.lastText(), "Weet u zeker dat u deze regel(s) wilt wissen?\n" + names.join(u'\n'));
     ASSERT_EQ(normen->wwTable_Norm.recordCount(), 1);
     EXPECT_EQ(normen->wwTable_Norm.value(QStringLiteral("Omschrijving")).toString(), "Klinkers leggen");
     EXPECT_EQ(storedCount(8), 0);  // the material list went with its norm

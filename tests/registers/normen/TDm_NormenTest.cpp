@@ -231,6 +231,8 @@ TEST_F(TDm_NormenTest, GroupDeleteAsksTwiceAndRemovesItsNormsAndTheirMaterialRow
     addDetail(tiles, 1);
     ASSERT_TRUE(normen->showGroup(10));
 
+    const QString group = normen->wwTable_Groep.value(QStringLiteral("Omschrijving")).toString();
+    ASSERT_FALSE(group.isEmpty());
     messages.answer(Dlg::Answer::Yes);
     messages.answer(Dlg::Answer::No);
     EXPECT_FALSE(normen->GroepWissen());
@@ -241,7 +243,7 @@ TEST_F(TDm_NormenTest, GroupDeleteAsksTwiceAndRemovesItsNormsAndTheirMaterialRow
     messages.answer(Dlg::Answer::Yes);
     EXPECT_TRUE(normen->GroepWissen());
     ASSERT_EQ(messages.messages().size(), 2);
-    EXPECT_EQ(messages.messages()[0].text, QStringLiteral("Weet u zeker dat u deze groep met inhoud wilt verwijderen?"));
+    EXPECT_EQ(messages.messages()[0].text, "Weet u zeker dat u deze groep met inhoud wilt verwijderen?\n" + group);
     EXPECT_EQ(messages.messages()[1].text, QStringLiteral("Dit kan niet ongedaan gemaakt worden weet u het zeker?"));
     EXPECT_EQ(messages.messages()[1].defaultAnswer, Dlg::Answer::No);
     EXPECT_EQ(storedCount(6), 1);
@@ -253,8 +255,8 @@ TEST_F(TDm_NormenTest, GroupDeleteAsksTwiceAndRemovesItsNormsAndTheirMaterialRow
 TEST_F(TDm_NormenTest, DeletingSelectedNormsTakesTheirMaterialRowsAlong)
 {
     messages.answer(Dlg::Answer::Yes);
-    EXPECT_TRUE(normen->askAndDeleteNorms(normen->normKeysAt({0, 1})));
-    EXPECT_EQ(messages.lastText(), QStringLiteral("Weet u zeker dat u deze regel(s) wilt wissen?"));
+    EXPECT_TRUE(normen->askAndDeleteNorms(normen->normKeysAt({0, 1}), {QStringLiteral("Eerste"), QStringLiteral("Tweede")}));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("Weet u zeker dat u deze regel(s) wilt wissen?\nEerste\nTweede"));
     EXPECT_EQ(storedCount(normTable), 0);
     EXPECT_EQ(storedCount(detailTable), 0);
     EXPECT_TRUE(normen->wwTable_Norm.isEmpty());

@@ -407,7 +407,7 @@ void TForm_Norm::Action_WissenExecute()
     const QList<qint64> norms = normen().normKeysAt(wwDBGrid->selectedRows());
     Table &view = normen().wwTable_Norm;
     view.disableControls();
-    normen().askAndDeleteNorms(norms);
+    normen().askAndDeleteNorms(norms, namesForQuestion(wwDBGrid->selectedCaptions()));
     view.enableControls();
     wwDBGrid->clearRowSelection();
 }
