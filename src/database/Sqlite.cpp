@@ -90,6 +90,7 @@ Connection::Connection(const QString &path, Mode mode)
         throw EngineError(code, messageFor(code, rc, text, path));
     }
     sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_rollback_hook(m_db, [](void *connection) { static_cast<Connection *>(connection)->noteRollback(); }, this);
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
     // Our tables hold no triggers or views; one smuggled into a file (a restored archive) must
     // not act on our writes or reads.
@@ -252,6 +253,7 @@ Transaction::~Transaction()
 {
     if (m_done)
         return;
+    m_connection.noteRollback();  // ROLLBACK TO a savepoint calls no rollback hook
     try {
         if (m_nested)
             m_connection.exec(QStringLiteral("ROLLBACK TO nested; RELEASE nested"));

@@ -30,12 +30,17 @@ public:
     bool inTransaction() const;
     QString path() const { return m_path; }
     sqlite3 *handle() const { return m_db; }
+    // Counts the transactions and savepoints rolled back on this connection, so a cursor can
+    // tell that rows it saw change were taken back.
+    qint64 rollbackCount() const { return m_rollbacks; }
+    void noteRollback() { ++m_rollbacks; }
 
     [[noreturn]] void fail(int resultCode, const QString &context) const;
 
 private:
     sqlite3 *m_db = nullptr;
     QString m_path;
+    qint64 m_rollbacks = 0;
 };
 
 class Statement {

@@ -693,6 +693,8 @@ void Table::reloadKeys() const
 
 void Table::ensureKeys() const
 {
+    if (m_keysValid && m_connection && m_connection->rollbackCount() != m_keysRollbacks)
+        const_cast<Table *>(this)->invalidateKeys();  // rows posted or deleted here were taken back
     if (m_keysValid || !isOpen())
         return;
     reloadKeys();
@@ -737,7 +739,8 @@ bool Table::keysInStep() const
     version.reset();
     const qint64 dataVersion = version.step() ? version.int64(0) : -1;
     version.reset();
-    return sqlite3_total_changes64(m_connection->handle()) == m_keysChanges && dataVersion == m_keysDataVersion;
+    return sqlite3_total_changes64(m_connection->handle()) == m_keysChanges && dataVersion == m_keysDataVersion
+        && m_connection->rollbackCount() == m_keysRollbacks;
 }
 
 void Table::noteKeysInStep() const
@@ -747,6 +750,7 @@ void Table::noteKeysInStep() const
     m_keysDataVersion = version.step() ? version.int64(0) : -1;
     version.reset();
     m_keysChanges = sqlite3_total_changes64(m_connection->handle());
+    m_keysRollbacks = m_connection->rollbackCount();
 }
 
 Sqlite::Statement &Table::sortKeyStatement(const ViewQuery &query) const

@@ -318,5 +318,6 @@ private:
     // file: while both stand, a post or delete can move one key instead of querying again.
     mutable qint64 m_keysChanges = -1;
     mutable qint64 m_keysDataVersion = -1;
+    mutable qint64 m_keysRollbacks = -1;
     mutable QCache<qint64, Record> m_rowCache;
 };
