@@ -33,4 +33,5 @@ QList<DemoPart> addressDemoParts();
 QList<DemoPart> articleDemoParts();
 QList<DemoPart> normDemoParts();
 QList<DemoPart> estimateDemoParts();
+QList<DemoPart> postcalcDemoParts();
 QList<DemoPart> demoParts();

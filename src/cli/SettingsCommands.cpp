@@ -195,6 +195,7 @@ QList<DemoPart> demoParts()
     parts << articleDemoParts();
     parts << normDemoParts();
     parts << estimateDemoParts();
+    parts << postcalcDemoParts();
     return parts;
 }
 
