@@ -54,8 +54,9 @@ TEST_P(KindTest, registerColumnAndVatCodeFollowTheKind)
     EXPECT_FALSE(lines.value(QStringLiteral("Naam")).toString().isEmpty());
 
     // A supplier is no subcontractor and the other way round, though both live in 0Lever.
-    if (c.performers != Register::Employees)
+    if (c.performers != Register::Employees) {
         EXPECT_FALSE(module->performerExists(c.kind, c.performers == Register::Suppliers ? data.grondwerk : data.groenhandel));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, KindTest,

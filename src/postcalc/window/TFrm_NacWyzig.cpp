@@ -1,0 +1,110 @@
+#include "postcalc/window/TFrm_NacWyzig.h"
+
+#include "core/Formats.h"
+#include "frame/data/DataSource.h"
+#include "frame/data/DbDateEdit.h"
+#include "frame/data/DbEdit.h"
+#include "frame/data/DbLookupCombo.h"
+#include "frame/data/DbNavigator.h"
+#include "frame/data/DbNumberEdit.h"
+#include "postcalc/PostcalcKinds.h"
+#include "postcalc/TDm_Nacalc.h"
+#include "settings/TDm_System.h"
+
+#include <QFormLayout>
+#include <QLabel>
+
+namespace {
+
+const QString moneyFormat = QStringLiteral("0.00;-0.00;#.##");
+
+template <class Control>
+Control *bound(QWidget *parent, DataSource *source, const char *field, const char *name, const char *hint)
+{
+    auto *control = new Control(parent);
+    control->setObjectName(QLatin1String(name));
+    control->bind(source, QLatin1String(field));
+    control->setToolTip(QString::fromUtf8(hint));
+    control->setStatusTip(QString::fromUtf8(hint));
+    return control;
+}
+
+} // namespace
+
+TFrm_NacWyzig::TFrm_NacWyzig(TDm_Nacalc &module, QWidget *parent) : TInvoerForm(parent), m_module(module)
+{
+    setObjectName(QStringLiteral("Frm_NacWyzig"));
+    setWindowTitle(QStringLiteral("Nacalculatie wijzigen"));
+    using Button = DbNavigator::Button;
+    wwDBNavigator->setVisibleButtons(
+        {Button::First, Button::Prior, Button::Next, Button::Last, Button::Edit, Button::Post, Button::Cancel, Button::Refresh});
+
+    TDm_System &system = module.system();
+    auto *form = new QFormLayout(TabSheet_Invoer);
+    Edit_Aantal = bound<DbNumberEdit>(TabSheet_Invoer, wwDataSource, "Aantal", "Edit_Aantal", "Vul het aantal in");
+    Edit_Aantal->setDisplayFormat(module.quantityFormat());
+    form->addRow(QStringLiteral("Aantal"), Edit_Aantal);
+    Combo_Eenheid = bound<DbLookupCombo>(TabSheet_Invoer, wwDataSource, "Eenheid", "Combo_Eenheid", "Selecteer hier de eenheid");
+    Combo_Eenheid->setLookup(&system.wwTable_Eh, QStringLiteral("EenheidId"), QStringLiteral("EhAfkorting"));
+    form->addRow(QStringLiteral("Eenheid"), Combo_Eenheid);
+    Edit_Omschrijving = bound<DbEdit>(TabSheet_Invoer, wwDataSource, "Omschrijving", "Edit_Omschrijving", "Vul de omschrijving in");
+    form->addRow(QStringLiteral("Omschrijving"), Edit_Omschrijving);
+    Edit_Inkoop = bound<DbNumberEdit>(TabSheet_Invoer, wwDataSource, "Inkoop", "Edit_Inkoop", "Vul het inkoopbedrag in");
+    Edit_Inkoop->setDisplayFormat(moneyFormat);
+    form->addRow(QStringLiteral("Inkoop"), Edit_Inkoop);
+    Edit_Verkoop = bound<DbNumberEdit>(TabSheet_Invoer, wwDataSource, "Verkoop", "Edit_Verkoop", "Vul het verkoopbedrag in");
+    Edit_Verkoop->setDisplayFormat(moneyFormat);
+    form->addRow(QStringLiteral("Verkoop"), Edit_Verkoop);
+    Combo_Btw = bound<DbLookupCombo>(TabSheet_Invoer, wwDataSource, "BTWCode", "Combo_Btw", "Selecteer de BTW");
+    Combo_Btw->setLookup(&system.wwTable_Btw, QStringLiteral("BtwId"), QStringLiteral("Btw"));
+    form->addRow(QStringLiteral("BTW"), Combo_Btw);
+    Combo_Uitvoerende = bound<DbLookupCombo>(TabSheet_Invoer, wwDataSource, "Uitvoerende", "Combo_Uitvoerende",
+                                             "Kies een werknemer, leverancier of derde");
+    form->addRow(QStringLiteral("Uitvoerende"), Combo_Uitvoerende);
+    Edit_Datum = bound<DbDateEdit>(TabSheet_Invoer, wwDataSource, "Datum", "Edit_Datum", "Datum van het werk of de levering");
+    form->addRow(QStringLiteral("Datum"), Edit_Datum);
+    Label_TotaalInk = new QLabel(TabSheet_Invoer);
+    Label_TotaalInk->setObjectName(QStringLiteral("Label_TotaalInk"));
+    Label_TotaalVerk = new QLabel(TabSheet_Invoer);
+    Label_TotaalVerk->setObjectName(QStringLiteral("Label_TotaalVerk"));
+    form->addRow(QStringLiteral("Totaal inkoop"), Label_TotaalInk);
+    form->addRow(QStringLiteral("Totaal verkoop"), Label_TotaalVerk);
+
+    wwDataSource->setTable(&module.wwTable_Nacalc);
+    connect(wwDataSource, &DataSource::currentChanged, this, [this] { recordChanged(); });
+    connect(wwDataSource, &DataSource::fieldChanged, this, [this] { showTotals(); });
+    recordChanged();
+    resize(520, 380);
+}
+
+TFrm_NacWyzig::~TFrm_NacWyzig()
+{
+    wwDataSource->setTable(nullptr);
+}
+
+void TFrm_NacWyzig::showEvent(QShowEvent *event)
+{
+    TInvoerForm::showEvent(event);
+    Edit_Aantal->setFocus();
+}
+
+// Employees for labour, suppliers for material and equipment, subcontractors for the rest.
+void TFrm_NacWyzig::recordChanged()
+{
+    const Table &line = m_module.wwTable_Nacalc;
+    const int kind = line.isOpen() && !line.isEmpty() ? line.value(QStringLiteral("RelatieCode")).toInt() : 0;
+    if (kind != m_kind && PostcalcKind::isValid(kind)) {
+        m_kind = kind;
+        Combo_Uitvoerende->setLookup(&m_module.performers(kind), QStringLiteral("AdresId"), QStringLiteral("Naam"));
+    }
+    showTotals();
+}
+
+void TFrm_NacWyzig::showTotals()
+{
+    const Table &line = m_module.wwTable_Nacalc;
+    const bool any = line.isOpen() && !line.isEmpty();
+    const double aantal = any ? line.value(QStringLiteral("Aantal")).toDouble() : 0;
+    Label_TotaalInk->setText(Formats::formatNumber(aantal * (any ? line.value(QStringLiteral("Inkoop")).toDouble() : 0), 2));
+    Label_TotaalVerk->setText(Formats::formatNumber(aantal * (any ? line.value(QStringLiteral("Verkoop")).toDouble() : 0), 2));
+}
