@@ -9,6 +9,7 @@
 #include "frame/data/TRtfEditor.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/maintenance/window/TFrm_DBFuncties.h"
+#include "postcalc/window/TForm_Nacalculatie.h"
 #include "registers/adres/window/TForm_Adres.h"
 #include "registers/artik/window/TForm_Artikel.h"
 #include "registers/normen/window/TForm_Norm.h"
@@ -92,6 +93,8 @@ int main(int argc, char *argv[])
                              registerWindow<TForm_Artikel>(databaseFunctions, settings));
         mainWindow.setOpener(QStringLiteral("Action_Normen_Groepen"),
                              registerWindow<TForm_Norm>(databaseFunctions, settings));
+        mainWindow.setOpener(QStringLiteral("Action_Nacalculatie"),
+                             registerWindow<TForm_Nacalculatie>(databaseFunctions, settings));
         mainWindow.setOpener(QStringLiteral("Action_Systeem"), [settings](QWidget *owner) {
             if (const std::shared_ptr<TDm_System> system = settings->lock()) {
                 TForm_Systeem window(*system, owner);

@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QScopedValueRollback>
 
 #include <cmath>
 #include <map>
@@ -270,7 +271,7 @@ bool TDm_Nacalc::ProjectInvoeren()
 
 void TDm_Nacalc::onProjectMoved()
 {
-    if (m_nieuwProjectId != 0 && currentProjectId() != m_nieuwProjectId)
+    if (m_nieuwProjectId != 0 && !m_refreshing && currentProjectId() != m_nieuwProjectId)
         m_nieuwProjectId = 0;
 }
 
@@ -727,6 +728,7 @@ void TDm_Nacalc::Vernieuw()
         {&wwTable_NacGrp, "NacGrpId", {}},
         {&wwTable_Nacalc, "NacalId", {}},
     };
+    const QScopedValueRollback refreshing(m_refreshing, true);
     for (auto it = positions.rbegin(); it != positions.rend(); ++it)
         it->view->checkBrowseMode();
     for (Position &position : positions)

@@ -166,4 +166,5 @@ private:
     TDm_System &m_system;
     bool m_ready = false;
     qint64 m_nieuwProjectId = 0;
+    bool m_refreshing = false;  // views are re-read: moving through them is no choice of the user
 };

@@ -12,6 +12,7 @@
 #include "frame/data/DbNavigator.h"
 #include "frame/data/DbNumberEdit.h"
 #include "frame/data/DbTreeView.h"
+#include "frame/data/FieldLink.h"
 #include "frame/data/LocateDialog.h"
 #include "frame/data/TableActions.h"
 #include "frame/data/TreeModel.h"
@@ -36,6 +37,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -554,7 +556,6 @@ void TForm_Nacalculatie::showStatus()
 // down, and the tree shows the same node.
 void TForm_Nacalculatie::refreshAfterChange()
 {
-    const QModelIndex current = fcDBTreeView->currentIndex();
     TableActions::run([this] { nacalc().Vernieuw(); });
     ++m_generation;
     fcDBTreeView->selectCurrent();
@@ -698,8 +699,6 @@ void TForm_Nacalculatie::Action_ProjectInvoerenExecute()
     if (!nacalc().ProjectInvoeren())
         return;
     const qint64 project = nacalc().currentProjectId();
-    TableActions::run([this] { nacalc().wwTable_Klanten.refresh(); });
-    nacalc().GaNaarProject(project);
     fcDBTreeView->selectCurrent();
     treeChanged();
     // Still the new project, in edit mode, for the user to fill in.
@@ -718,6 +717,18 @@ void TForm_Nacalculatie::Action_ProjectWissenExecute()
         return;
     nacalc().ProjectWissen();
     refreshAfterChange();
+    showCustomer();
+}
+
+// Back on the customer's node, as after deleting one of its projects.
+void TForm_Nacalculatie::showCustomer()
+{
+    QModelIndex node = fcDBTreeView->currentIndex();
+    while (node.isValid() && node.parent().isValid())
+        node = node.parent();
+    if (node.isValid())
+        fcDBTreeView->setCurrentIndex(node);
+    treeChanged();
 }
 
 void TForm_Nacalculatie::Action_GroepWissenExecute()

@@ -79,6 +79,7 @@ private:
     void applyRules();
     void refreshAfterChange();
     void showStatus();
+    void showCustomer();
     void Action_InvoerExecute();
     void Action_WijzigenExecute();
     void Action_ProjectInvoerenExecute();

@@ -16,6 +16,7 @@
 #include "frame/data/TableSearch.h"
 #include "postcalc/PostcalcKinds.h"
 #include "postcalc/TDm_Nacalc.h"
+#include "postcalc/window/LookupStack.h"
 #include "postcalc/window/TFrm_NacVerwerk.h"
 #include "registers/artik/window/TForm_Artikel.h"
 #include "settings/TDm_System.h"
@@ -214,18 +215,26 @@ void TFrm_NacInv::buildControls()
     ++row;
     Edit_Datum = bound<DbDateEdit>(page, wwDataSource, "Datum", "Edit_Datum", "Datum van het werk of de levering");
     add("Datum", Edit_Datum);
-    Combo_Groep = bound<DbLookupCombo>(page, wwDataSource, "GroepId", "Combo_Groep", "Selecteer een groep");
-    add("Groep", Combo_Groep, 1);
+    Stack_Groep = new LookupStack(wwDataSource, QStringLiteral("GroepId"), QStringLiteral("Combo_Groep"),
+                                  QStringLiteral("Selecteer een groep"), page);
+    TableActions::run([this] {
+        m_module.wwTable_Groep.setIndexName(QStringLiteral("GroepNm"));
+        m_module.TbGrpHlp.setIndexName(QStringLiteral("GroepNr"));
+    });
+    Stack_Groep->addLookup(&m_module.wwTable_Groep, QStringLiteral("GroepId"), QStringLiteral("Omschrijving"));
+    Stack_Groep->addLookup(&m_module.TbGrpHlp, QStringLiteral("GroepId"), QStringLiteral("GroepNummer"));
+    add("Groep", Stack_Groep, 1);
     CheckBox_OpNummer = new QCheckBox(QStringLiteral("Op nummer"), page);
     CheckBox_OpNummer->setObjectName(QStringLiteral("CheckBox_OpNummer"));
     CheckBox_OpNummer->setFocusPolicy(Qt::NoFocus);
-    connect(CheckBox_OpNummer, &QCheckBox::toggled, this, [this](bool on) { setGroupOrder(on); });
+    connect(CheckBox_OpNummer, &QCheckBox::toggled, this, [this](bool on) { Stack_Groep->showLookup(on ? 1 : 0); });
     grid->addWidget(CheckBox_OpNummer, row, 4);
-    setGroupOrder(false);
     ++row;
-    Combo_Uitvoerende =
-        bound<DbLookupCombo>(page, wwDataSource, "Uitvoerende", "Combo_Uitvoerende", "Kies een werknemer, leverancier of derde");
-    add("Uitvoerende", Combo_Uitvoerende, 0, 2);
+    Stack_Uitvoerende = new LookupStack(wwDataSource, QStringLiteral("Uitvoerende"), QStringLiteral("Combo_Uitvoerende"),
+                                        QStringLiteral("Kies een werknemer, leverancier of derde"), page);
+    for (Table *performers : {&m_module.wwTable_Werkn, &m_module.wwTable_Lever, &m_module.wwTable_Derden})
+        Stack_Uitvoerende->addLookup(performers, QStringLiteral("AdresId"), QStringLiteral("Naam"));
+    add("Uitvoerende", Stack_Uitvoerende, 0, 2);
     Button_Zoeken = new QToolButton(page);
     Button_Zoeken->setObjectName(QStringLiteral("Button_Zoeken"));
     Button_Zoeken->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
@@ -309,12 +318,9 @@ void TFrm_NacInv::buildControls()
     showHours();
 }
 
-void TFrm_NacInv::setGroupOrder(bool byNumber)
-{
-    Table &groups = m_module.wwTable_Groep;
-    TableActions::run([&] { groups.setIndexName(byNumber ? QStringLiteral("GroepNr") : QStringLiteral("GroepNm")); });
-    Combo_Groep->setLookup(&groups, QStringLiteral("GroepId"), byNumber ? QStringLiteral("GroepNummer") : QStringLiteral("Omschrijving"));
-}
+DbLookupCombo *TFrm_NacInv::groupCombo() const { return Stack_Groep->combo(); }
+
+DbLookupCombo *TFrm_NacInv::performerCombo() const { return Stack_Uitvoerende->combo(); }
 
 void TFrm_NacInv::showEvent(QShowEvent *event)
 {
@@ -426,7 +432,6 @@ void TFrm_NacInv::customerChanged()
             dxInvoer.setValue(QStringLiteral("ProjectId"), QVariant());
         }
     });
-    Combo_Project->setLookup(&m_module.TbPrjHlp, QStringLiteral("ProjectId"), QStringLiteral("Omschrijving"));
 }
 
 void TFrm_NacInv::tabChanged(int tab)
@@ -474,7 +479,7 @@ void TFrm_NacInv::applyKind(int kind)
 
 void TFrm_NacInv::showKindControls()
 {
-    Combo_Uitvoerende->setLookup(&m_module.performers(m_kind), QStringLiteral("AdresId"), QStringLiteral("Naam"));
+    Stack_Uitvoerende->showLookup(int(PostcalcKind::info(m_kind).performers));
     Combo_GLoon->setVisible(m_kind == PostcalcKind::Arbeid);
     Label_GLoon->setVisible(m_kind == PostcalcKind::Arbeid);
     Button_Materiaal->setVisible(m_kind == PostcalcKind::Materiaal);
@@ -516,11 +521,11 @@ QString TFrm_NacInv::rowProblem(QWidget **field) const
         return QStringLiteral("U dient project in te vullen!");
     }
     if (performer == 0 || !m_module.performerExists(kind, performer)) {
-        *field = Combo_Uitvoerende;
+        *field = Stack_Uitvoerende->combo();
         return QStringLiteral("U dient een werknemer, leverancier of derde in te vullen!");
     }
     if (empty("GroepId")) {
-        *field = Combo_Groep;
+        *field = Stack_Groep->combo();
         return QStringLiteral("U dient groep in te vullen!");
     }
     if (dxInvoer.value(QStringLiteral("BTWCode")).toString().trimmed().isEmpty()) {

@@ -9,6 +9,7 @@ class DbEdit;
 class DbGrid;
 class DbLookupCombo;
 class DbNumberEdit;
+class LookupStack;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -34,15 +35,18 @@ public:
     const PostcalcEntry::HoursTotal &hours() const { return m_hours; }
     // Whether the batch was processed when the dialog closed.
     bool processed() const { return m_processed; }
+    // The lists shown for the group and the performer.
+    DbLookupCombo *groupCombo() const;
+    DbLookupCombo *performerCombo() const;
 
     Table dxInvoer;
     QTabBar *TabControl;
     DbLookupCombo *Combo_Klant;
     DbLookupCombo *Combo_Project;
     DbDateEdit *Edit_Datum;
-    DbLookupCombo *Combo_Groep;
+    LookupStack *Stack_Groep;  // by name, by number
     QCheckBox *CheckBox_OpNummer;
-    DbLookupCombo *Combo_Uitvoerende;
+    LookupStack *Stack_Uitvoerende;  // employees, suppliers, subcontractors
     QToolButton *Button_Zoeken;
     DbNumberEdit *Edit_Aantal;
     DbLookupCombo *Combo_Eenheid;
@@ -92,7 +96,6 @@ private:
     void pickArticles();
     bool processBatch();
     void searchPerformer();
-    void setGroupOrder(bool byNumber);
 
     TDm_Nacalc &m_module;
     Remembered m_remembered;

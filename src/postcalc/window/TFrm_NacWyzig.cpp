@@ -9,6 +9,7 @@
 #include "frame/data/DbNumberEdit.h"
 #include "postcalc/PostcalcKinds.h"
 #include "postcalc/TDm_Nacalc.h"
+#include "postcalc/window/LookupStack.h"
 #include "settings/TDm_System.h"
 
 #include <QFormLayout>
@@ -58,9 +59,11 @@ TFrm_NacWyzig::TFrm_NacWyzig(TDm_Nacalc &module, QWidget *parent) : TInvoerForm(
     Combo_Btw = bound<DbLookupCombo>(TabSheet_Invoer, wwDataSource, "BTWCode", "Combo_Btw", "Selecteer de BTW");
     Combo_Btw->setLookup(&system.wwTable_Btw, QStringLiteral("BtwId"), QStringLiteral("Btw"));
     form->addRow(QStringLiteral("BTW"), Combo_Btw);
-    Combo_Uitvoerende = bound<DbLookupCombo>(TabSheet_Invoer, wwDataSource, "Uitvoerende", "Combo_Uitvoerende",
-                                             "Kies een werknemer, leverancier of derde");
-    form->addRow(QStringLiteral("Uitvoerende"), Combo_Uitvoerende);
+    Stack_Uitvoerende = new LookupStack(wwDataSource, QStringLiteral("Uitvoerende"), QStringLiteral("Combo_Uitvoerende"),
+                                        QStringLiteral("Kies een werknemer, leverancier of derde"), TabSheet_Invoer);
+    for (Table *performers : {&module.wwTable_Werkn, &module.wwTable_Lever, &module.wwTable_Derden})
+        Stack_Uitvoerende->addLookup(performers, QStringLiteral("AdresId"), QStringLiteral("Naam"));
+    form->addRow(QStringLiteral("Uitvoerende"), Stack_Uitvoerende);
     Edit_Datum = bound<DbDateEdit>(TabSheet_Invoer, wwDataSource, "Datum", "Edit_Datum", "Datum van het werk of de levering");
     form->addRow(QStringLiteral("Datum"), Edit_Datum);
     Label_TotaalInk = new QLabel(TabSheet_Invoer);
@@ -76,6 +79,8 @@ TFrm_NacWyzig::TFrm_NacWyzig(TDm_Nacalc &module, QWidget *parent) : TInvoerForm(
     recordChanged();
     resize(520, 380);
 }
+
+DbLookupCombo *TFrm_NacWyzig::performerCombo() const { return Stack_Uitvoerende->combo(); }
 
 TFrm_NacWyzig::~TFrm_NacWyzig()
 {
@@ -93,10 +98,8 @@ void TFrm_NacWyzig::recordChanged()
 {
     const Table &line = m_module.wwTable_Nacalc;
     const int kind = line.isOpen() && !line.isEmpty() ? line.value(QStringLiteral("RelatieCode")).toInt() : 0;
-    if (kind != m_kind && PostcalcKind::isValid(kind)) {
-        m_kind = kind;
-        Combo_Uitvoerende->setLookup(&m_module.performers(kind), QStringLiteral("AdresId"), QStringLiteral("Naam"));
-    }
+    if (PostcalcKind::isValid(kind))
+        Stack_Uitvoerende->showLookup(int(PostcalcKind::info(kind).performers));
     showTotals();
 }
 

@@ -6,6 +6,7 @@ class DbDateEdit;
 class DbEdit;
 class DbLookupCombo;
 class DbNumberEdit;
+class LookupStack;
 class QLabel;
 class TDm_Nacalc;
 
@@ -25,7 +26,8 @@ public:
     DbNumberEdit *Edit_Inkoop;
     DbNumberEdit *Edit_Verkoop;
     DbLookupCombo *Combo_Btw;
-    DbLookupCombo *Combo_Uitvoerende;
+    LookupStack *Stack_Uitvoerende;  // employees, suppliers, subcontractors
+    DbLookupCombo *performerCombo() const;
     DbDateEdit *Edit_Datum;
     QLabel *Label_TotaalInk;
     QLabel *Label_TotaalVerk;
@@ -38,5 +40,4 @@ private:
     void showTotals();
 
     TDm_Nacalc &m_module;
-    int m_kind = -1;
 };
