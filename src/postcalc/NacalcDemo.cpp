@@ -50,8 +50,8 @@ const std::vector<Project> &projects()
           {"HOFMAN", 10, 0, 2, 8, 8}, {"HOFMAN", 30, 5, 2, 8, 6.5}, {"AALBERS", 70, 10, 1, 6, 6}},
          {{PostcalcKind::Materieel, "VBHOLLAN", 10, 0, 3, 165.00, "Minigraver 1,5 ton, huur per dag"},
           {PostcalcKind::Derden, "VANDAM", 10, 2, 1, 975.00, "Grond afvoeren en storten, 24 m3"},
-          {PostcalcKind::Materiaal, "BGMIDDEN", 30, 5, 120, 0, ""},
-          {PostcalcKind::Materiaal, "BGMIDDEN", 30, 6, 60, 0, ""},
+          {PostcalcKind::Materiaal, "BGMIDDEN", 30, 5, 60, 0, ""},
+          {PostcalcKind::Materiaal, "BGMIDDEN", 30, 6, 45, 0, ""},
           {PostcalcKind::Materiaal, "OEVER", 70, 10, 25, 0, ""}},
          false},
         {"DEVRIES",
@@ -148,6 +148,7 @@ Summary fill(TDm_Nacalc &module)
                 row.Uitvoerende = employee;
                 row.Aantal = row.Datum.dayOfWeek() == Qt::Friday ? hours.fridayHours : hours.hours;
                 row.Eenheid = hourUnit;
+                row.Omschrijving = module.TbGrpHlp.lookup(QStringLiteral("GroepId"), {row.GroepId}, QStringLiteral("Omschrijving")).toString();
                 row.Inkoop = module.wwTable_Werkn.lookup(QStringLiteral("AdresId"), {employee}, QStringLiteral("Loonkosten")).toDouble();
                 row.Verkoop = module.wwTable_Werkn.lookup(QStringLiteral("AdresId"), {employee}, QStringLiteral("UurTarief")).toDouble();
                 batch << row;

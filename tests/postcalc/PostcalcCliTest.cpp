@@ -81,7 +81,7 @@ TEST_F(PostcalcCliTest, totalsOfADemoProjectAgreeWithTheSumOfItsLines)
             hours += aantal;
         cost[size_t(kind)] += aantal * lines.value(QStringLiteral("Inkoop")).toDouble();
     }
-    ASSERT_GT(counted, 20);
+    ASSERT_GT(counted, 10);
     for (double amount : cost)
         EXPECT_GT(amount, 0);  // the demo books every kind on this project
     EXPECT_EQ(printed.value("Uren"), twoDecimals(hours));

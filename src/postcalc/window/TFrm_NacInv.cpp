@@ -173,6 +173,9 @@ void TFrm_NacInv::build()
 {
     setObjectName(QStringLiteral("Frm_NacInv"));
     setWindowTitle(QStringLiteral("Nacalculatie invoeren"));
+    using Button = DbNavigator::Button;
+    wwDBNavigator->setVisibleButtons({Button::First, Button::Prior, Button::Next, Button::Last, Button::Insert, Button::Delete,
+                                      Button::Edit, Button::Post, Button::Cancel});
     buildControls();
     wwDataSource->setTable(&dxInvoer);
     resize(900, 600);
@@ -243,7 +246,7 @@ void TFrm_NacInv::buildControls()
     connect(Button_Zoeken, &QToolButton::clicked, this, [this] { searchPerformer(); });
     auto *f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
     connect(f3, &QShortcut::activated, this, [this] { searchPerformer(); });
-    grid->addWidget(Button_Zoeken, row, 4);
+    grid->addWidget(Button_Zoeken, row, 3, Qt::AlignLeft);
     ++row;
     Edit_Aantal = bound<DbNumberEdit>(page, wwDataSource, "Aantal", "Edit_Aantal", "Vul het aantal in");
     Edit_Aantal->setDisplayFormat(m_module.quantityFormat());
