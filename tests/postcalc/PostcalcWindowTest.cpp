@@ -106,10 +106,11 @@ protected:
         QTest::keyClick(edit, Qt::Key_Return);
     }
 
+    // Types the quantity and saves the row with Ctrl+S, by keyboard only.
     static void saveRow(TFrm_NacInv *dialog, const QString &aantal)
     {
         type(dialog->Edit_Aantal, aantal);
-        dialog->Action_Post->trigger();
+        QTest::keyClick(dialog->Edit_Aantal, Qt::Key_S, Qt::ControlModifier);
     }
 
     std::unique_ptr<UserSettings> userSettings;

@@ -244,6 +244,14 @@ void TFrm_NacInv::buildControls()
     Button_Zoeken->setToolTip(QStringLiteral("Zoeken (F3)"));
     Button_Zoeken->setFocusPolicy(Qt::NoFocus);
     connect(Button_Zoeken, &QToolButton::clicked, this, [this] { searchPerformer(); });
+    // By keyboard: Ctrl+S or Ctrl+Enter saves the row, Ctrl+PgUp/PgDn change the tab.
+    Action_Post->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_Return)});
+    addAction(Action_Post);
+    auto *nextTab = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), this);
+    connect(nextTab, &QShortcut::activated, this, [this] { TabControl->setCurrentIndex((m_kind + 1) % PostcalcKind::count); });
+    auto *priorTab = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this);
+    connect(priorTab, &QShortcut::activated, this,
+            [this] { TabControl->setCurrentIndex((m_kind + PostcalcKind::count - 1) % PostcalcKind::count); });
     auto *f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
     connect(f3, &QShortcut::activated, this, [this] { searchPerformer(); });
     grid->addWidget(Button_Zoeken, row, 3, Qt::AlignLeft);
