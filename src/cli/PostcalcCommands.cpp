@@ -1,7 +1,9 @@
 #include "cli/Command.h"
 #include "cli/Demo.h"
+#include "cli/PrintKind.h"
 #include "cli/RegisterAccess.h"
 
+#include "core/Formats.h"
 #include "core/Money.h"
 #include "database/EngineError.h"
 #include "database/LocalSql.h"
@@ -9,6 +11,7 @@
 #include "estimating/TDm_Begroten.h"
 #include "postcalc/BookingFile.h"
 #include "postcalc/NacalcDemo.h"
+#include "postcalc/PostcalcOverview.h"
 #include "postcalc/PostcalcKinds.h"
 #include "postcalc/TDm_Nacalc.h"
 #include "settings/TDm_System.h"
@@ -145,7 +148,70 @@ int postcalcTotals(CommandContext &context)
     return 0;
 }
 
+// print mandays|period PROJECTNR, print hours: the period from --from and --to (both, or
+// neither for the last working week).
+int printOverview(CommandContext &context, PostcalcOverview::Kind kind)
+{
+    QStringList arguments = context.arguments;
+    QString projectnummer;
+    if (kind != PostcalcOverview::Kind::Uren) {
+        if (arguments.isEmpty() || arguments.first().startsWith(QLatin1String("--"))) {
+            context.err << QStringLiteral("Geef het projectnummer.\n");
+            return 2;
+        }
+        projectnummer = arguments.takeFirst();
+    }
+    QString error;
+    const std::optional<PrintOptions> options =
+        PrintOptions::parse(arguments, {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--pdf")}, &error);
+    if (options && !options->has(QStringLiteral("--pdf")))
+        error = QStringLiteral("Geef met --pdf UIT op waar het document heen moet.");
+    if (options && options->has(QStringLiteral("--from")) != options->has(QStringLiteral("--to")))
+        error = QStringLiteral("Geef --from en --to samen.");
+    PostcalcOverview::Period period = PostcalcOverview::defaultPeriod(QDate::currentDate());
+    if (error.isEmpty() && options->has(QStringLiteral("--from"))) {
+        const std::optional<QDate> from = Formats::parseDate(options->value(QStringLiteral("--from")));
+        const std::optional<QDate> to = Formats::parseDate(options->value(QStringLiteral("--to")));
+        if (!from || !to || !from->isValid() || !to->isValid())
+            error = QStringLiteral("Ongeldige datum; geef DD-MM-JJJJ.");
+        else if (*to < *from)
+            error = QStringLiteral("De einddatum ligt voor de begindatum.");
+        else
+            period = {*from, *to};
+    }
+    if (!error.isEmpty()) {
+        context.err << error << '\n';
+        return 2;
+    }
+    std::optional<OpenedPostcalc> opened = openPostcalc(context);
+    if (!opened)
+        return 1;
+    TDm_Nacalc &module = *opened->module;
+    qint64 project = 0;
+    if (kind != PostcalcOverview::Kind::Uren) {
+        project = projectByNumber(context, module, projectnummer);
+        if (project == 0)
+            return 1;
+    }
+    PostcalcOverview overview(module, kind, period, project);
+    const report::PageModel model = overview.build();
+    return writePdfDocument(context, model, options->value(QStringLiteral("--pdf")), overview.title());
+}
+
 } // namespace
+
+QList<PrintKind> postcalcPrintKinds()
+{
+    using Kind = PostcalcOverview::Kind;
+    return {
+        {QStringLiteral("mandays"), QStringLiteral("mandays PROJECTNR [--from DD-MM-JJJJ --to DD-MM-JJJJ] --pdf OUT"),
+         [](CommandContext &context) { return printOverview(context, Kind::Mandagen); }},
+        {QStringLiteral("hours"), QStringLiteral("hours [--from DD-MM-JJJJ --to DD-MM-JJJJ] --pdf OUT"),
+         [](CommandContext &context) { return printOverview(context, Kind::Uren); }},
+        {QStringLiteral("period"), QStringLiteral("period PROJECTNR [--from DD-MM-JJJJ --to DD-MM-JJJJ] --pdf OUT"),
+         [](CommandContext &context) { return printOverview(context, Kind::Periode); }},
+    };
+}
 
 QList<Command> postcalcCommands()
 {

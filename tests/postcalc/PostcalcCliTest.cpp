@@ -1,4 +1,6 @@
 #include "database/TableId.h"
+#include "postcalc/PostcalcOverview.h"
+#include "postcalc/TDm_Nacalc.h"
 #include "support/Administration.h"
 #include "support/CliRun.h"
 
@@ -143,6 +145,59 @@ TEST_F(PostcalcCliTest, bookBooksAWholeFileOrNothing)
     EXPECT_EQ(run({"postcalc", "lines", "GEEN"}).code, 1);
     EXPECT_EQ(run({"postcalc", "boek", "x.csv"}).code, 2);
     EXPECT_EQ(run({"postcalc-totals"}).code, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PostcalcCliTest, overviewsOfADemoProjectAgreeWithItsLines)
+{
+    const QString number = projectOf(QStringLiteral("BAKKER"));
+    const QStringList period{"--from", "09-02-2026", "--to", "20-02-2026"};
+    for (const QStringList &kind : {QStringList{"mandays", number}, QStringList{"hours"}, QStringList{"period", number}}) {
+        const QString pdf = path(kind.first() + QStringLiteral(".pdf"));
+        const CliRun printed = run(QStringList{"print"} + kind + period + QStringList{"--pdf", pdf});
+        ASSERT_EQ(printed.code, 0) << printed.err.toStdString();
+        EXPECT_TRUE(isPdf(pdf));
+        EXPECT_TRUE(printed.out.contains(QStringLiteral("pagina's in"))) << printed.out.toStdString();
+    }
+    EXPECT_EQ(run({"print", "mandays", number, "--from", "31-02-2026", "--to", "20-02-2026", "--pdf", path("x.pdf")}).code, 2);
+    EXPECT_EQ(run({"print", "mandays", number, "--from", "09-02-2026", "--pdf", path("x.pdf")}).code, 2);
+    EXPECT_EQ(run({"print", "period", "--pdf", path("x.pdf")}).code, 2);
+    EXPECT_EQ(run({"print", "period", "GEEN", "--pdf", path("x.pdf")}).code, 1);
+
+    // The same figures by hand from the demo lines.
+    Administration administration(m_dir.path());
+    TDm_Nacalc module(administration.dbf, administration.system);
+    ASSERT_TRUE(module.GaNaarProjectnummer(number));
+    const qint64 project = module.currentProjectId();
+    const PostcalcOverview::Period weeks{QDate(2026, 2, 9), QDate(2026, 2, 20)};
+    double hours = 0;
+    std::array<double, 4> cost{};
+    Table lines;
+    administration.dbf.OpenTable(lines, TableId::PostCalcLines);
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const QDate datum = lines.value(QStringLiteral("Datum")).toDate();
+        if (lines.value(QStringLiteral("ProjectId")).toLongLong() != project || datum < weeks.begin || datum > weeks.end)
+            continue;
+        const int kind = lines.value(QStringLiteral("RelatieCode")).toInt();
+        if (kind == 0)
+            hours += lines.value(QStringLiteral("Aantal")).toDouble();
+        cost[size_t(kind)] += lines.value(QStringLiteral("Aantal")).toDouble() * lines.value(QStringLiteral("Inkoop")).toDouble();
+    }
+    const std::array<const char *, 4> surcharge{"NacOpslagLonen", "NacOpslagMateriaal", "NacOpslagDerden", "NacOpslagMaterieel"};
+    PostcalcOverview manDays(module, PostcalcOverview::Kind::Mandagen, weeks, project);
+    manDays.build();
+    EXPECT_NEAR(manDays.totals().uren, hours, 1e-9);
+    ASSERT_GT(hours, 0);
+    PostcalcOverview overview(module, PostcalcOverview::Kind::Periode, weeks, project);
+    overview.build();
+    for (size_t kind = 0; kind < 4; ++kind) {
+        const double factor = (100 + module.wwTable_Project.value(QLatin1String(surcharge[kind])).toDouble()) / 100;
+        EXPECT_NEAR(overview.totals().perKind[kind], cost[kind] * factor, 1e-6) << kind;
+    }
+    EXPECT_NEAR(overview.totals().uren, hours, 1e-9);
 }
 
 } // namespace

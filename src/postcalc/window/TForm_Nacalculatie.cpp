@@ -17,6 +17,7 @@
 #include "frame/data/TableActions.h"
 #include "frame/data/TreeModel.h"
 #include "postcalc/PostcalcKinds.h"
+#include "postcalc/window/BoundControl.h"
 #include "postcalc/window/TFrm_NacInv.h"
 #include "postcalc/window/TFrm_NacWyzig.h"
 #include "registers/adres/AdresModuleRef.h"
@@ -96,19 +97,6 @@ QLabel *label(const QString &text, QWidget *parent)
 {
     auto *result = new QLabel(text, parent);
     return result;
-}
-
-template <class Control>
-Control *bound(QWidget *parent, DataSource *source, const char *field, const char *name, const QString &hint = {})
-{
-    auto *control = new Control(parent);
-    control->setObjectName(QLatin1String(name));
-    control->bind(source, QLatin1String(field));
-    if (!hint.isEmpty()) {
-        control->setToolTip(hint);
-        control->setStatusTip(hint);
-    }
-    return control;
 }
 
 } // namespace
@@ -247,7 +235,7 @@ void TForm_Nacalculatie::buildPages()
     Panel_Klant->setObjectName(QStringLiteral("Panel_Klant"));
     auto *customer = new QGridLayout(Panel_Klant);
     const auto readOnly = [&](const char *field, const char *name) {
-        DbEdit *edit = bound<DbEdit>(Panel_Klant, DSKlant, field, name);
+        DbEdit *edit = boundControl<DbEdit>(Panel_Klant, DSKlant, field, name);
         edit->setFieldReadOnly(true);
         edit->setReadOnly(true);
         edit->setFocusPolicy(Qt::ClickFocus);
@@ -285,7 +273,7 @@ void TForm_Nacalculatie::buildProjectPanel(QWidget *panel)
 {
     auto *grid = new QGridLayout(panel);
     grid->addWidget(label(QStringLiteral("Project nummer"), panel), 0, 0);
-    grid->addWidget(bound<DbEdit>(panel, DSProjct, "Projectnummer", "RzDBEdit_Projectnummer",
+    grid->addWidget(boundControl<DbEdit>(panel, DSProjct, "Projectnummer", "RzDBEdit_Projectnummer",
                                   QStringLiteral("Vul hier het projectnummer in")),
                     0, 1);
     grid->addWidget(label(QStringLiteral("Status"), panel), 0, 2);
@@ -301,11 +289,11 @@ void TForm_Nacalculatie::buildProjectPanel(QWidget *panel)
     });
     grid->addWidget(ComboBox_Status, 0, 3);
     grid->addWidget(label(QStringLiteral("Project omschrijving"), panel), 1, 0);
-    grid->addWidget(bound<DbEdit>(panel, DSProjct, "Omschrijving", "RzDBEdit_Omschrijving",
+    grid->addWidget(boundControl<DbEdit>(panel, DSProjct, "Omschrijving", "RzDBEdit_Omschrijving",
                                   QStringLiteral("Vul hier de projectomschrijving in")),
                     1, 1, 1, 3);
     grid->addWidget(label(QStringLiteral("Contactpersoon"), panel), 2, 0);
-    grid->addWidget(bound<DbEdit>(panel, DSProjct, "Contactpersoon", "RzDBEdit_Contactpersoon2",
+    grid->addWidget(boundControl<DbEdit>(panel, DSProjct, "Contactpersoon", "RzDBEdit_Contactpersoon2",
                                   QStringLiteral("Vul hier de projectomschrijving in")),
                     2, 1, 1, 3);
 
@@ -322,7 +310,7 @@ void TForm_Nacalculatie::buildProjectPanel(QWidget *panel)
     int row = 0;
     for (const auto &v : vats) {
         vatGrid->addWidget(label(QLatin1String(v.caption), vat), row, 0);
-        DbLookupCombo *combo = bound<DbLookupCombo>(vat, DSProjct, v.field, v.name, QString::fromUtf8(v.hint));
+        DbLookupCombo *combo = boundControl<DbLookupCombo>(vat, DSProjct, v.field, v.name, QString::fromUtf8(v.hint));
         combo->setLookup(&m_system.wwTable_Btw, QStringLiteral("BtwId"), QStringLiteral("Btw"));
         vatGrid->addWidget(combo, row++, 1);
     }
@@ -340,7 +328,7 @@ void TForm_Nacalculatie::buildProjectPanel(QWidget *panel)
     row = 0;
     for (const auto &o : opslagen) {
         surchargeGrid->addWidget(label(QLatin1String(o.caption), surcharges), row, 0);
-        DbNumberEdit *edit = bound<DbNumberEdit>(surcharges, DSProjct, o.field, o.name, QString::fromUtf8(o.hint));
+        DbNumberEdit *edit = boundControl<DbNumberEdit>(surcharges, DSProjct, o.field, o.name, QString::fromUtf8(o.hint));
         edit->setDisplayFormat(moneyFormat);
         edit->setAlignment(Qt::AlignRight);
         surchargeGrid->addWidget(edit, row++, 1);
@@ -355,7 +343,7 @@ void TForm_Nacalculatie::buildProjectPanel(QWidget *panel)
     row = 0;
     for (const auto &t : totals) {
         estimateGrid->addWidget(label(QLatin1String(t.caption), estimate), row, 0);
-        DbNumberEdit *edit = bound<DbNumberEdit>(estimate, DSProjct, t.field, t.field);
+        DbNumberEdit *edit = boundControl<DbNumberEdit>(estimate, DSProjct, t.field, t.field);
         edit->link()->setReadOnly(true);
         edit->setReadOnly(true);
         edit->setFocusPolicy(Qt::NoFocus);

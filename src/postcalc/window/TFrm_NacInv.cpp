@@ -16,6 +16,7 @@
 #include "frame/data/TableSearch.h"
 #include "postcalc/PostcalcKinds.h"
 #include "postcalc/TDm_Nacalc.h"
+#include "postcalc/window/BoundControl.h"
 #include "postcalc/window/LookupStack.h"
 #include "postcalc/window/TFrm_NacVerwerk.h"
 #include "registers/artik/window/TForm_Artikel.h"
@@ -70,17 +71,6 @@ QList<GridColumn> batchColumns(const QString &quantityFormat)
         {"Naam", 25, "Uitvoerende", {}, true},
         {"Groep", 20, "Groep", {}, true},
     };
-}
-
-template <class Control>
-Control *bound(QWidget *parent, DataSource *source, const char *field, const char *name, const char *hint)
-{
-    auto *control = new Control(parent);
-    control->setObjectName(QLatin1String(name));
-    control->bind(source, QLatin1String(field));
-    control->setToolTip(QString::fromUtf8(hint));
-    control->setStatusTip(QString::fromUtf8(hint));
-    return control;
 }
 
 // Sets a field of the row being entered; the dialog's own changes are not the user's typing.
@@ -206,17 +196,17 @@ void TFrm_NacInv::buildControls()
         grid->addWidget(control, row, column * 2 + 1, 1, span);
     };
 
-    Combo_Klant = bound<DbLookupCombo>(page, wwDataSource, "KlantId", "Combo_Klant", "Selecteer een klant");
+    Combo_Klant = boundControl<DbLookupCombo>(page, wwDataSource, "KlantId", "Combo_Klant", "Selecteer een klant");
     Combo_Klant->setPlaceholderText(QStringLiteral("Kies een klant"));
     Combo_Klant->setLookup(&m_module.TbKlntHlp, QStringLiteral("AdresId"), QStringLiteral("Naam"));
     add("Klant", Combo_Klant, 0, 3);
     ++row;
-    Combo_Project = bound<DbLookupCombo>(page, wwDataSource, "ProjectId", "Combo_Project", "Kies een project");
+    Combo_Project = boundControl<DbLookupCombo>(page, wwDataSource, "ProjectId", "Combo_Project", "Kies een project");
     Combo_Project->setPlaceholderText(QStringLiteral("Kies een project"));
     Combo_Project->setLookup(&m_module.TbPrjHlp, QStringLiteral("ProjectId"), QStringLiteral("Omschrijving"));
     add("Project", Combo_Project, 0, 3);
     ++row;
-    Edit_Datum = bound<DbDateEdit>(page, wwDataSource, "Datum", "Edit_Datum", "Datum van het werk of de levering");
+    Edit_Datum = boundControl<DbDateEdit>(page, wwDataSource, "Datum", "Edit_Datum", "Datum van het werk of de levering");
     add("Datum", Edit_Datum);
     Stack_Groep = new LookupStack(wwDataSource, QStringLiteral("GroepId"), QStringLiteral("Combo_Groep"),
                                   QStringLiteral("Selecteer een groep"), page);
@@ -256,15 +246,15 @@ void TFrm_NacInv::buildControls()
     connect(f3, &QShortcut::activated, this, [this] { searchPerformer(); });
     grid->addWidget(Button_Zoeken, row, 3, Qt::AlignLeft);
     ++row;
-    Edit_Aantal = bound<DbNumberEdit>(page, wwDataSource, "Aantal", "Edit_Aantal", "Vul het aantal in");
+    Edit_Aantal = boundControl<DbNumberEdit>(page, wwDataSource, "Aantal", "Edit_Aantal", "Vul het aantal in");
     Edit_Aantal->setDisplayFormat(m_module.quantityFormat());
     Edit_Aantal->setAlignment(Qt::AlignRight);
     add("Aantal", Edit_Aantal);
-    Combo_Eenheid = bound<DbLookupCombo>(page, wwDataSource, "Eenheid", "Combo_Eenheid", "Selecteer hier de eenheid");
+    Combo_Eenheid = boundControl<DbLookupCombo>(page, wwDataSource, "Eenheid", "Combo_Eenheid", "Selecteer hier de eenheid");
     Combo_Eenheid->setLookup(&system.wwTable_Eh, QStringLiteral("EenheidId"), QStringLiteral("EhAfkorting"));
     add("Eenheid", Combo_Eenheid, 1);
     ++row;
-    Combo_Btw = bound<DbLookupCombo>(page, wwDataSource, "BTWCode", "Combo_Btw", "BTW Tarief over uurloon");
+    Combo_Btw = boundControl<DbLookupCombo>(page, wwDataSource, "BTWCode", "Combo_Btw", "BTW Tarief over uurloon");
     Combo_Btw->setLookup(&system.wwTable_Btw, QStringLiteral("BtwId"), QStringLiteral("Btw"));
     add("BTW", Combo_Btw);
     Label_GLoon = new QLabel(QStringLiteral("G-Loon"), page);
@@ -281,14 +271,14 @@ void TFrm_NacInv::buildControls()
     grid->addWidget(Label_GLoon, row, 2);
     grid->addWidget(Combo_GLoon, row, 3);
     ++row;
-    Edit_Omschrijving = bound<DbEdit>(page, wwDataSource, "Omschrijving", "Edit_Omschrijving", "Vul de omschrijving in");
+    Edit_Omschrijving = boundControl<DbEdit>(page, wwDataSource, "Omschrijving", "Edit_Omschrijving", "Vul de omschrijving in");
     add("Omschrijving", Edit_Omschrijving, 0, 3);
     ++row;
-    Edit_Inkoop = bound<DbNumberEdit>(page, wwDataSource, "Inkoop", "Edit_Inkoop", "Inkoopprijs per eenheid");
+    Edit_Inkoop = boundControl<DbNumberEdit>(page, wwDataSource, "Inkoop", "Edit_Inkoop", "Inkoopprijs per eenheid");
     Edit_Inkoop->setDisplayFormat(moneyFormat);
     Edit_Inkoop->setAlignment(Qt::AlignRight);
     add("Inkoop", Edit_Inkoop);
-    Edit_Verkoop = bound<DbNumberEdit>(page, wwDataSource, "Verkoop", "Edit_Verkoop", "Verkoopprijs per eenheid");
+    Edit_Verkoop = boundControl<DbNumberEdit>(page, wwDataSource, "Verkoop", "Edit_Verkoop", "Verkoopprijs per eenheid");
     Edit_Verkoop->setDisplayFormat(moneyFormat);
     Edit_Verkoop->setAlignment(Qt::AlignRight);
     add("Verkoop", Edit_Verkoop, 1);

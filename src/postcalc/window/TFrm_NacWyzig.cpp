@@ -9,6 +9,7 @@
 #include "frame/data/DbNumberEdit.h"
 #include "postcalc/PostcalcKinds.h"
 #include "postcalc/TDm_Nacalc.h"
+#include "postcalc/window/BoundControl.h"
 #include "postcalc/window/LookupStack.h"
 #include "settings/TDm_System.h"
 
@@ -18,17 +19,6 @@
 namespace {
 
 const QString moneyFormat = QStringLiteral("0.00;-0.00;#.##");
-
-template <class Control>
-Control *bound(QWidget *parent, DataSource *source, const char *field, const char *name, const char *hint)
-{
-    auto *control = new Control(parent);
-    control->setObjectName(QLatin1String(name));
-    control->bind(source, QLatin1String(field));
-    control->setToolTip(QString::fromUtf8(hint));
-    control->setStatusTip(QString::fromUtf8(hint));
-    return control;
-}
 
 } // namespace
 
@@ -42,21 +32,21 @@ TFrm_NacWyzig::TFrm_NacWyzig(TDm_Nacalc &module, QWidget *parent) : TInvoerForm(
 
     TDm_System &system = module.system();
     auto *form = new QFormLayout(TabSheet_Invoer);
-    Edit_Aantal = bound<DbNumberEdit>(TabSheet_Invoer, wwDataSource, "Aantal", "Edit_Aantal", "Vul het aantal in");
+    Edit_Aantal = boundControl<DbNumberEdit>(TabSheet_Invoer, wwDataSource, "Aantal", "Edit_Aantal", "Vul het aantal in");
     Edit_Aantal->setDisplayFormat(module.quantityFormat());
     form->addRow(QStringLiteral("Aantal"), Edit_Aantal);
-    Combo_Eenheid = bound<DbLookupCombo>(TabSheet_Invoer, wwDataSource, "Eenheid", "Combo_Eenheid", "Selecteer hier de eenheid");
+    Combo_Eenheid = boundControl<DbLookupCombo>(TabSheet_Invoer, wwDataSource, "Eenheid", "Combo_Eenheid", "Selecteer hier de eenheid");
     Combo_Eenheid->setLookup(&system.wwTable_Eh, QStringLiteral("EenheidId"), QStringLiteral("EhAfkorting"));
     form->addRow(QStringLiteral("Eenheid"), Combo_Eenheid);
-    Edit_Omschrijving = bound<DbEdit>(TabSheet_Invoer, wwDataSource, "Omschrijving", "Edit_Omschrijving", "Vul de omschrijving in");
+    Edit_Omschrijving = boundControl<DbEdit>(TabSheet_Invoer, wwDataSource, "Omschrijving", "Edit_Omschrijving", "Vul de omschrijving in");
     form->addRow(QStringLiteral("Omschrijving"), Edit_Omschrijving);
-    Edit_Inkoop = bound<DbNumberEdit>(TabSheet_Invoer, wwDataSource, "Inkoop", "Edit_Inkoop", "Vul het inkoopbedrag in");
+    Edit_Inkoop = boundControl<DbNumberEdit>(TabSheet_Invoer, wwDataSource, "Inkoop", "Edit_Inkoop", "Vul het inkoopbedrag in");
     Edit_Inkoop->setDisplayFormat(moneyFormat);
     form->addRow(QStringLiteral("Inkoop"), Edit_Inkoop);
-    Edit_Verkoop = bound<DbNumberEdit>(TabSheet_Invoer, wwDataSource, "Verkoop", "Edit_Verkoop", "Vul het verkoopbedrag in");
+    Edit_Verkoop = boundControl<DbNumberEdit>(TabSheet_Invoer, wwDataSource, "Verkoop", "Edit_Verkoop", "Vul het verkoopbedrag in");
     Edit_Verkoop->setDisplayFormat(moneyFormat);
     form->addRow(QStringLiteral("Verkoop"), Edit_Verkoop);
-    Combo_Btw = bound<DbLookupCombo>(TabSheet_Invoer, wwDataSource, "BTWCode", "Combo_Btw", "Selecteer de BTW");
+    Combo_Btw = boundControl<DbLookupCombo>(TabSheet_Invoer, wwDataSource, "BTWCode", "Combo_Btw", "Selecteer de BTW");
     Combo_Btw->setLookup(&system.wwTable_Btw, QStringLiteral("BtwId"), QStringLiteral("Btw"));
     form->addRow(QStringLiteral("BTW"), Combo_Btw);
     Stack_Uitvoerende = new LookupStack(wwDataSource, QStringLiteral("Uitvoerende"), QStringLiteral("Combo_Uitvoerende"),
@@ -64,7 +54,7 @@ TFrm_NacWyzig::TFrm_NacWyzig(TDm_Nacalc &module, QWidget *parent) : TInvoerForm(
     for (Table *performers : {&module.wwTable_Werkn, &module.wwTable_Lever, &module.wwTable_Derden})
         Stack_Uitvoerende->addLookup(performers, QStringLiteral("AdresId"), QStringLiteral("Naam"));
     form->addRow(QStringLiteral("Uitvoerende"), Stack_Uitvoerende);
-    Edit_Datum = bound<DbDateEdit>(TabSheet_Invoer, wwDataSource, "Datum", "Edit_Datum", "Datum van het werk of de levering");
+    Edit_Datum = boundControl<DbDateEdit>(TabSheet_Invoer, wwDataSource, "Datum", "Edit_Datum", "Datum van het werk of de levering");
     form->addRow(QStringLiteral("Datum"), Edit_Datum);
     Label_TotaalInk = new QLabel(TabSheet_Invoer);
     Label_TotaalInk->setObjectName(QStringLiteral("Label_TotaalInk"));
