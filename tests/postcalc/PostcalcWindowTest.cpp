@@ -13,6 +13,7 @@
 #include "postcalc/window/TForm_Nacalculatie.h"
 #include "postcalc/window/TFrm_NacInv.h"
 #include "postcalc/window/TFrm_NacWyzig.h"
+#include "registers/artik/window/TForm_Artikel.h"
 #include "support/CliRun.h"
 #include "support/ScriptedPresenter.h"
 #include "support/WindowTesting.h"
@@ -418,6 +419,66 @@ TEST(PostcalcWindowLook, rendersOnTheDemoData)
     ScriptedPresenter presenter;
     presenter.answer(Dlg::Answer::No);
     entry.close();
+}
+
+} // namespace
+
+namespace {
+
+// Articles are picked without lowering stock; booking the batch lowers it by the quantity typed.
+TEST_F(PostcalcWindowTest, pickedArticlesLowerStockOnlyWhenBooked)
+{
+    ScriptedPresenter presenter;
+    Table articles;
+    const qint64 group = appendRecord(*dbf, TableId::ArticleGroups, {{"Artikelgroep", "Grind en split"}});
+    dbf->OpenTable(articles, TableId::Articles);
+    ASSERT_TRUE(articles.locate(QStringLiteral("AutoId"), {data.split}));
+    articles.edit();
+    articles.setValue(QStringLiteral("OpslagCode"), group);
+    articles.setValue(QStringLiteral("Maat"), QStringLiteral("8-16"));
+    articles.post();
+
+    openWindow();
+    choose({data.bakker, data.open});
+    double stockWhilePicked = -1;
+    QString text;
+    const auto modal = handleDialog([&](QDialog *shown) {
+        if (auto *picker = qobject_cast<TForm_Artikel *>(shown)) {
+            picker->fcDBTreeView->selectCurrent();
+            picker->wwDBGrid->setFocus();
+            picker->Action_Kopieer->trigger();
+            Table &buffer = system->dxCopy;
+            buffer.first();
+            buffer.edit();
+            buffer.setValue(QStringLiteral("Tydelyk"), 4.0);
+            buffer.post();
+            picker->Action_Close->trigger();
+            stockWhilePicked = stock(data.split);
+            return;
+        }
+        auto *dialog = qobject_cast<TFrm_NacInv *>(shown);
+        if (!dialog)
+            return;
+        dialog->TabControl->setCurrentIndex(PostcalcKind::Materiaal);
+        choosePerformer(dialog, QStringLiteral("Groenhandel"));
+        dialog->groupCombo()->lineEdit()->setFocus();
+        QTest::keyClicks(dialog->groupCombo()->lineEdit(), QStringLiteral("Grondwerk"));
+        QTest::keyClick(dialog->groupCombo()->lineEdit(), Qt::Key_Return);
+        QTest::mouseClick(dialog->Button_Materiaal, Qt::LeftButton);
+        const QList<InvoerRegel> rows = dialog->batch();
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0].ArtikId, data.split);
+        EXPECT_DOUBLE_EQ(rows[0].Aantal, 4.0);
+        EXPECT_EQ(rows[0].BTWCode, QStringLiteral("L"));
+        text = rows[0].Omschrijving;
+        presenter.answer(Answer::Yes);
+        dialog->close();
+    });
+    window->Action_Invoer->trigger();
+    EXPECT_DOUBLE_EQ(stockWhilePicked, 100.0);
+    EXPECT_EQ(text, QStringLiteral("Split 8-16"));
+    EXPECT_DOUBLE_EQ(stock(data.split), 96.0);
+    EXPECT_EQ(count(TableId::PostCalcLines), 1);
 }
 
 } // namespace
