@@ -482,3 +482,29 @@ TEST_F(PostcalcWindowTest, pickedArticlesLowerStockOnlyWhenBooked)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PostcalcWindowTest, finishingAProjectInThePanelLocksItsLines)
+{
+    ScriptedPresenter presenter;
+    bookSample();
+    openWindow();
+    choose({data.bakker, data.open});
+    EXPECT_TRUE(window->Action_Invoer->isEnabled());
+    EXPECT_FALSE(window->Button_Ok->isEnabled());
+    const qint64 openIcon = window->nodeIcon(window->fcDBTreeView->currentIndex()).cacheKey();
+    window->ComboBox_Status->setFocus();
+    window->ComboBox_Status->setCurrentIndex(1);
+    emit window->ComboBox_Status->activated(1);
+    EXPECT_TRUE(window->Button_Ok->isEnabled());
+    QTest::mouseClick(window->Button_Ok, Qt::LeftButton);
+    EXPECT_TRUE(module->projectAfgerond(data.open));
+    EXPECT_FALSE(window->Action_Invoer->isEnabled());
+    EXPECT_NE(window->nodeIcon(window->fcDBTreeView->currentIndex()).cacheKey(), openIcon);
+    choose({data.bakker, data.open, groupOf(data.open)});
+    EXPECT_FALSE(window->Action_Wissen->isEnabled());
+    EXPECT_EQ(count(TableId::PostCalcLines), 3);
+}
+
+} // namespace
