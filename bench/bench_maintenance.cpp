@@ -6,6 +6,7 @@
 #include "database/Sqlite.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
+#include "database/TableId.h"
 #include "database/maintenance/DatabaseMaintenance.h"
 
 #include <QCoreApplication>
@@ -74,7 +75,7 @@ TDm_DBFuncties &module()
             result.CreateTable(table, k);
         }
         const QDir data(dataDirectory().path());
-        fill(data.filePath(result.fileNameOf(12)),
+        fill(data.filePath(result.fileNameOf(TableId::Articles)),
              "INSERT INTO records (Artikelnr, Eenheid, Omschrijving, OmschrijvingLang, Inkoop, Verkoop, Voorraad, OpslagCode, "
              "IdLeverancier, LaatstePrWijziging, BtwCode, Maat, Soort, EAN_Nummer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
              articleCount, [](int i) -> QVariantList {
@@ -85,7 +86,7 @@ TDm_DBFuncties &module()
                          QStringLiteral("%1 cm").arg(10 + i % 90), phrase(quint32(i) * 7, 1),
                          QString::number(8710000000000LL + i)};
              });
-        fill(data.filePath(result.fileNameOf(19)),
+        fill(data.filePath(result.fileNameOf(TableId::WorkLines)),
              "INSERT INTO records (AdresId, ProjectId, ProGrpId, Volgnummer, Omschrijving, Aantal, Eenheid, Uurloon, Norm, "
              "Materiaal, Materieel, Derden, StelPost, BtwLoon, BtwMateriaal, BtwMaterieel, BtwDerden, GLoon) "
              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -169,7 +170,7 @@ void BM_Sqlite3CsvOfArticles(benchmark::State &state)
     }
     const QString output = QDir(outputDirectory().path()).filePath("sqlite3.csv");
     for (auto _ : state)
-        runProgram(state, sqlite3, {"-csv", "-header", module().fileNameOf(12), "SELECT * FROM records"}, dataDirectory().path(), output);
+        runProgram(state, sqlite3, {"-csv", "-header", module().fileNameOf(TableId::Articles), "SELECT * FROM records"}, dataDirectory().path(), output);
     state.counters["csv_MB"] = double(QFile(output).size()) / 1e6;
 }
 BENCHMARK(BM_Sqlite3CsvOfArticles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -22,8 +22,9 @@ void reportFilesNotOpened(CommandContext &context, const QString &files)
 int writePdfDocument(CommandContext &context, const report::PageModel &model, const QString &path, const QString &what,
                      const QString &contents)
 {
-    if (!report::PageOutput::writePdf(model, path)) {
-        context.err << QStringLiteral("Het bestand %1 kan niet worden geschreven.\n").arg(path);
+    QString problem;
+    if (!report::PageOutput::writePdf(model, path, &problem)) {
+        context.err << problem << '\n';
         return 1;
     }
     const QString counted = contents.isEmpty() ? QString() : contents + QStringLiteral(", ");

@@ -1,5 +1,7 @@
 #include "cli/Command.h"
 
+#include "core/OutputFile.h"
+
 #include "documents/report/PageOutput.h"
 #include "documents/report/ReportEngine.h"
 #include "documents/report/RichTextBuffer.h"
@@ -9,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <QTextStream>
 
@@ -17,14 +18,8 @@ namespace {
 
 const QString usageLine = QStringLiteral("rtf IN --to txt|pdf|rtf UIT   zet een RTF-bestand om (tekst, PDF of RTF)");
 
-bool writeText(const QString &path, const QString &text)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit();
-}
-
 // A4 with margins of 20 mm, the text flowing over as many pages as it needs.
-bool writePdf(const QString &path, const QTextDocument &document, int *pages)
+bool writePdf(const QString &path, const QTextDocument &document, int *pages, QString *error)
 {
     report::PageSetup setup;
     setup.margins = QMarginsF(20, 20, 20, 20);
@@ -35,7 +30,7 @@ bool writePdf(const QString &path, const QTextDocument &document, int *pages)
         page.printText(buffer, page.leftMargin(), page.rightEdge());
     });
     *pages = model.pageCount();
-    return report::PageOutput::writePdf(model, path);
+    return report::PageOutput::writePdf(model, path, error);
 }
 
 int convertRtf(CommandContext &context)
@@ -67,23 +62,25 @@ int convertRtf(CommandContext &context)
     QTextDocument document;
     RtfReader::read(file.readAll(), &document);
 
+    // Refused before any work, so a long conversion never ends on a forbidden target.
+    QString error = OutputFile::refusal(output);
     bool written = false;
     QString detail;
-    if (format == QLatin1String("txt")) {
+    if (error.isEmpty() && format == QLatin1String("txt")) {
         QString text = documentToPlainText(&document);
         if (!text.endsWith(u'\n'))
             text += u'\n';
-        written = writeText(output, text);
-    } else if (format == QLatin1String("rtf")) {
-        QString error;
+        written = OutputFile::writeFile(output, text.toUtf8(), &error);
+    } else if (error.isEmpty() && format == QLatin1String("rtf")) {
         written = saveRtfFile(output, &document, &error);
-    } else {
+    } else if (error.isEmpty()) {
         int pages = 0;
-        written = writePdf(output, document, &pages);
+        written = writePdf(output, document, &pages, &error);
         detail = pages == 1 ? QStringLiteral(" (1 pagina)") : QStringLiteral(" (%1 pagina's)").arg(pages);
     }
     if (!written) {
-        context.err << QStringLiteral("Het bestand %1 kan niet worden geschreven.\n").arg(QDir::toNativeSeparators(output));
+        context.err << (error.isEmpty() ? QStringLiteral("Het bestand %1 kan niet worden geschreven.").arg(QDir::toNativeSeparators(output)) : error)
+                    << '\n';
         return 1;
     }
     context.out << QStringLiteral("%1 geschreven%2\n").arg(QDir::toNativeSeparators(output), detail);

@@ -2,6 +2,8 @@
 
 #include "database/EngineError.h"
 
+#include <QDir>
+
 #include <sqlite3.h>
 
 namespace Sqlite {
@@ -33,17 +35,33 @@ int errorCodeFor(int extendedCode)
     }
 }
 
-QString messageFor(int code, const QString &engineText, const QString &context)
+// The engine's common failures in Dutch, naming the file (context is the file's path).
+QString messageFor(int code, int resultCode, const QString &engineText, const QString &context)
 {
-    QString text;
-    switch (code) {
-    case EngineError::KeyViolation: text = QStringLiteral("Sleutelovertreding: deze waarde bestaat al."); break;
-    case EngineError::Locked: text = QStringLiteral("De tabel is in gebruik door een ander programma."); break;
-    case EngineError::NotATable: text = QStringLiteral("Het bestand is geen tabel of is beschadigd."); break;
-    case EngineError::NotFound: text = QStringLiteral("Het bestand kan niet geopend worden."); break;
-    default: text = QStringLiteral("Fout in de tabel: %1").arg(engineText); break;
+    const QString file = context.isEmpty() ? QStringLiteral("(in het geheugen)") : QDir::toNativeSeparators(context);
+    if (code == EngineError::KeyViolation)
+        return QStringLiteral("Sleutelovertreding: deze waarde bestaat al.\n") + file;
+    switch (resultCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return QStringLiteral("De tabel %1 is in gebruik door een ander programma.").arg(file);
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT: return QStringLiteral("Het bestand %1 is geen tabel of is beschadigd.").arg(file);
+    case SQLITE_CANTOPEN: return QStringLiteral("Het bestand %1 kan niet geopend worden.").arg(file);
+    case SQLITE_READONLY:
+        return QStringLiteral("De tabel %1 kan niet gewijzigd worden: het bestand of de map is alleen te lezen.").arg(file);
+    case SQLITE_FULL: return QStringLiteral("De tabel %1 kan niet gewijzigd worden: de schijf is vol.").arg(file);
+    case SQLITE_IOERR: return QStringLiteral("Lees- of schrijffout van de schijf bij de tabel %1.").arg(file);
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return QStringLiteral("Geen toestemming voor de tabel %1.").arg(file);
+    case SQLITE_NOMEM: return QStringLiteral("Onvoldoende geheugen voor de tabel %1.").arg(file);
+    case SQLITE_TOOBIG: return QStringLiteral("Een waarde is te groot voor de tabel %1.").arg(file);
+    case SQLITE_CONSTRAINT:
+        if (resultCode == SQLITE_CONSTRAINT_NOTNULL)
+            return QStringLiteral("Een verplicht veld is leeg in de tabel %1.").arg(file);
+        break;
+    default: break;
     }
-    return context.isEmpty() ? text : text + QStringLiteral("\n") + context;
+    return QStringLiteral("Fout in de tabel %1: %2").arg(file, engineText);
 }
 
 } // namespace
@@ -69,10 +87,15 @@ Connection::Connection(const QString &path, Mode mode)
         sqlite3_close_v2(m_db);
         m_db = nullptr;
         const int code = errorCodeFor(rc);
-        throw EngineError(code, messageFor(code, text, path));
+        throw EngineError(code, messageFor(code, rc, text, path));
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    // Our tables hold no triggers or views; one smuggled into a file (a restored archive) must
+    // not act on our writes or reads.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     // Each post must be on disk when it returns; these only touch the connection, never the file.
     exec(QStringLiteral("PRAGMA synchronous=FULL"));
 }
@@ -83,7 +106,7 @@ void Connection::fail(int resultCode, const QString &context) const
 {
     const int extended = m_db ? sqlite3_extended_errcode(m_db) : resultCode;
     const int code = errorCodeFor(extended ? extended : resultCode);
-    throw EngineError(code, messageFor(code, m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString(), context));
+    throw EngineError(code, messageFor(code, extended ? extended : resultCode, m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString(), context));
 }
 
 void Connection::exec(const QString &sql)

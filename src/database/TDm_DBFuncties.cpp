@@ -1,10 +1,12 @@
 #include "database/TDm_DBFuncties.h"
 
 #include "core/Dlg.h"
+#include "core/OutputFile.h"
 #include "database/EngineError.h"
 #include "database/Schema.h"
 #include "database/Table.h"
 #include "database/TableFile.h"
+#include "database/TableFileReplacer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,6 +85,32 @@ TDm_DBFuncties::TDm_DBFuncties(const Startup &startup)
         const QString profile = startup.allUsersProfile.isEmpty() ? startup.userDataHome : startup.allUsersProfile;
         m_dataDirectory = withSeparator(QDir(profile).filePath(programName + QStringLiteral("/Data")));
     }
+    OutputFile::protectDirectory(m_dataDirectory, isTableFileName);
+}
+
+bool TDm_DBFuncties::isTableFileName(const QString &fileName)
+{
+    QString name = fileName;
+    for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+        if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive)) {
+            name.chop(qsizetype(qstrlen(suffix)));
+            break;
+        }
+    }
+    if (name.size() < 2)
+        return false;
+    const QString rest = name.mid(1);
+    for (int k = 1; k <= tableCount; ++k) {
+        const QString &schemaName = tableSchema(k).fileName;
+        if (k == 1 && name.compare(schemaName, Qt::CaseInsensitive) == 0)
+            return true;
+        const QString copyName = k == 1 ? schemaName.mid(1) : schemaName;
+        if (name.at(0) == QLatin1Char('~') && rest.compare(copyName, Qt::CaseInsensitive) == 0)
+            return true;
+        if (k > 1 && isAdministrationCode(name.at(0).toUpper()) && rest.compare(schemaName, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 QChar TDm_DBFuncties::administrationCode(const QStringList &arguments)
@@ -115,7 +143,8 @@ bool TDm_DBFuncties::prepareDataDirectory(QString *problem) const
     QTemporaryFile probe(directory.filePath(QStringLiteral(".schrijftest-XXXXXX")));
     if (!probe.open())
         return fail(QStringLiteral("In de gegevensmap %1 kan niet geschreven worden.").arg(m_dataDirectory));
-    return true;
+    // Work that a killed run left halfway is finished, and its scratch files go.
+    return TableFileReplacer::finishInterrupted(m_dataDirectory, problem);
 }
 
 void TDm_DBFuncties::BuildCatalogue()

@@ -62,6 +62,10 @@ public:
 
     static QString openFailureText(const QString &description);
 
+    // Whether a file name is one the data directory keeps for a table of any administration, a
+    // working copy or their journals ("0Artik.db", "~Projct.db", "System.db-journal").
+    static bool isTableFileName(const QString &fileName);
+
 private:
     QChar m_adminCode;
     QString m_dataDirectory;

@@ -3,6 +3,7 @@
 #include "database/EngineError.h"
 #include "database/Sqlite.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -170,6 +171,90 @@ void checkIsTable(Sqlite::Connection &connection)
     if (!exists.step() || exists.int64(0) != 1)
         throw notOurs();
     fields(connection);  // every column must have one of our types
+}
+
+namespace {
+
+struct SchemaObject {
+    QString type;
+    QString name;
+    QString table;
+};
+
+QList<SchemaObject> foreignObjects(Sqlite::Connection &connection)
+{
+    QList<SchemaObject> result;
+    Sqlite::Statement master = connection.prepare(QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master"));
+    while (master.step()) {
+        const SchemaObject object{master.text(0), master.text(1), master.text(2)};
+        const bool ours = (object.type == QLatin1String("table")
+                           && (object.name == tableName || object.name == QLatin1String("sqlite_sequence")
+                               || object.name.startsWith(QLatin1String("sqlite_stat"))))
+                          || (object.type == QLatin1String("index") && object.table == tableName);
+        if (!ours)
+            result << object;
+    }
+    return result;
+}
+
+QString describe(const SchemaObject &object)
+{
+    if (object.type == QLatin1String("trigger"))
+        return QStringLiteral("De tabel bevat een trigger (%1) die er niet hoort.").arg(object.name);
+    if (object.type == QLatin1String("view"))
+        return QStringLiteral("De tabel bevat een view (%1) die er niet hoort.").arg(object.name);
+    if (object.type == QLatin1String("index"))
+        return QStringLiteral("De tabel bevat een index (%1) op een vreemde tabel.").arg(object.name);
+    return QStringLiteral("Het bestand bevat een andere tabel (%1) die er niet hoort.").arg(object.name);
+}
+
+} // namespace
+
+bool usesWriteAheadLog(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    // Bytes 18 and 19: file format write and read version, 2 for a write-ahead log.
+    return header.size() == 20 && header.startsWith(QByteArray("SQLite format 3\0", 16)) && (header[18] == 2 || header[19] == 2);
+}
+
+void leaveWriteAheadLog(Sqlite::Connection &connection)
+{
+    if (!usesWriteAheadLog(connection.path()))
+        return;
+    Sqlite::Statement mode = connection.prepare(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    if (!mode.step() || mode.text(0).compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+        throw EngineError(EngineError::Locked, QStringLiteral("De tabel %1 kan niet van het schrijflogboek af: ze is in gebruik.")
+                                                   .arg(QDir::toNativeSeparators(connection.path())));
+}
+
+QStringList foreignParts(Sqlite::Connection &connection)
+{
+    QStringList findings;
+    for (const SchemaObject &object : foreignObjects(connection))
+        findings << describe(object);
+    if (usesWriteAheadLog(connection.path()))
+        findings << QStringLiteral("De tabel gebruikt een schrijflogboek (WAL) in plaats van het gewone journaal.");
+    return findings;
+}
+
+void removeForeignParts(Sqlite::Connection &connection)
+{
+    leaveWriteAheadLog(connection);
+    const QList<SchemaObject> objects = foreignObjects(connection);
+    if (objects.isEmpty())
+        return;
+    Sqlite::Transaction transaction(connection);
+    // Triggers and views first: dropping a table takes its own triggers and indexes along.
+    for (const char *type : {"trigger", "view", "index", "table"}) {
+        for (const SchemaObject &object : objects) {
+            if (object.type == QLatin1String(type) && !object.name.startsWith(QLatin1String("sqlite_")))
+                connection.exec(QStringLiteral("DROP %1 IF EXISTS %2").arg(object.type.toUpper(), quoted(object.name)));
+        }
+    }
+    transaction.commit();
 }
 
 FieldDefs fields(Sqlite::Connection &connection)

@@ -3,6 +3,7 @@
 #include "database/FieldDef.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -24,6 +25,17 @@ std::unique_ptr<Sqlite::Connection> createInMemory(const FieldDefs &fields);
 
 // Throws EngineError::NotATable when the file is not one of our tables.
 void checkIsTable(Sqlite::Connection &connection);
+
+// A table file holds the table "records", its indexes and the engine's own bookkeeping, and
+// uses the rollback journal. What else a file holds (triggers, views, other tables, a
+// write-ahead log) is listed here in Dutch, one finding each; empty for a file of ours.
+QStringList foreignParts(Sqlite::Connection &connection);
+// Drops every foreign part and returns the file to the rollback journal.
+void removeForeignParts(Sqlite::Connection &connection);
+// Whether the file's header asks for a write-ahead log; read from the bytes, no connection.
+bool usesWriteAheadLog(const QString &path);
+// Moves a write-ahead log's records into the file and returns it to the rollback journal.
+void leaveWriteAheadLog(Sqlite::Connection &connection);
 
 FieldDefs fields(Sqlite::Connection &connection);
 IndexDefs indexes(Sqlite::Connection &connection);  // the primary index first, when present

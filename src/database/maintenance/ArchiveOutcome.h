@@ -9,6 +9,7 @@ struct ArchiveOutcome {
     QMap<int, QString> problems;  // why a table failed
     QString problem;              // what went wrong with the archive as a whole
     QString archivePath;
+    bool nameTaken = false;       // a new archive name was asked for and another file has it
 
     bool succeeded(int k) const { return tables.value(k, false); }
     bool anySucceeded() const

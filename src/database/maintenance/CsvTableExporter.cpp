@@ -1,16 +1,18 @@
 #include "database/maintenance/CsvTableExporter.h"
 
+#include "core/OutputFile.h"
+
 #include "database/EngineError.h"
 #include "database/Sqlite.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
 #include "database/TableFile.h"
+#include "database/TableId.h"
 #include "database/maintenance/CsvText.h"
 #include "database/maintenance/MaintenanceProgress.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <sqlite3.h>
 
@@ -18,8 +20,6 @@
 
 namespace {
 
-constexpr int invoiceOverview = 23;
-constexpr int settingsTable = 1;
 constexpr qsizetype flushSize = 1 << 20;
 constexpr int progressEvery = 1024;
 
@@ -27,12 +27,12 @@ enum class Column { Text, Memo, Bar, Integer, Number, Logical, Date, Blank };
 
 Column columnKind(int k, const FieldDef &field)
 {
-    if (k == settingsTable && field.name.compare(QLatin1String("BD_Password"), Qt::CaseInsensitive) == 0)
+    if (k == TableId::Settings && field.name.compare(QLatin1String("BD_Password"), Qt::CaseInsensitive) == 0)
         return Column::Blank;
     switch (field.type) {
     case FieldType::Alpha: return Column::Text;
     case FieldType::Memo:
-        return k == invoiceOverview && field.name.compare(QLatin1String("BtwSpec"), Qt::CaseInsensitive) == 0 ? Column::Bar
+        return k == TableId::InvoiceOverview && field.name.compare(QLatin1String("BtwSpec"), Qt::CaseInsensitive) == 0 ? Column::Bar
                                                                                                               : Column::Memo;
     case FieldType::Integer:
     case FieldType::ShortInteger:
@@ -136,9 +136,9 @@ bool CsvTableExporter::exportTable(int k, const QString &directory, MaintenanceP
         }
         buffer += "\r\n";
 
-        QSaveFile file(csvPath);
-        if (!file.open(QIODevice::WriteOnly)) {
-            *problem = QStringLiteral("%1 kan niet aangemaakt worden: %2").arg(csvPath, file.errorString());
+        OutputFile file(csvPath);
+        if (!file.open()) {
+            *problem = file.errorText();
             return false;
         }
         // The raw statement spares a QString for every value.
@@ -176,8 +176,8 @@ bool CsvTableExporter::exportTable(int k, const QString &directory, MaintenanceP
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
             connection.fail(rc, tablePath);
         if (rc == SQLITE_ROW || !flush() || !file.commit()) {
-            *problem = QStringLiteral("%1 kan niet geschreven worden: %2").arg(csvPath, file.errorString());
-            file.cancelWriting();
+            *problem = file.errorText();
+            file.discard();
             return false;
         }
         progress.advance(done);

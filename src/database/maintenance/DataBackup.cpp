@@ -3,6 +3,7 @@
 #include "database/EngineError.h"
 #include "database/Sqlite.h"
 #include "database/TDm_DBFuncties.h"
+#include "database/TableFile.h"
 #include "database/maintenance/MaintenanceProgress.h"
 #include "database/maintenance/TableFileNames.h"
 #include "database/maintenance/ZipWriter.h"
@@ -20,6 +21,8 @@ namespace {
 std::unique_ptr<Sqlite::Connection> lockForReading(const QString &path)
 {
     auto connection = std::make_unique<Sqlite::Connection>(path, Sqlite::Connection::Mode::ReadWrite);
+    // Records in a write-ahead log are not in the file that goes into the archive.
+    TableFile::leaveWriteAheadLog(*connection);
     connection->exec(QStringLiteral("BEGIN"));
     Sqlite::Statement statement = connection->prepare(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     statement.step();
@@ -28,15 +31,25 @@ std::unique_ptr<Sqlite::Connection> lockForReading(const QString &path)
 
 } // namespace
 
-ArchiveOutcome DataBackup::write(const QString &archivePath, const QList<int> &tables, MaintenanceProgress &progress) const
+QString DataBackup::archiveName(const QString &typed)
+{
+    const QString name = typed.trimmed();
+    if (name.isEmpty() || name.contains(QLatin1String(".ZIP"), Qt::CaseInsensitive))
+        return name;
+    return name + QStringLiteral(".zip");
+}
+
+ArchiveOutcome DataBackup::write(const QString &archivePath, const QList<int> &tables, MaintenanceProgress &progress,
+                                 OutputFile::Mode mode) const
 {
     ArchiveOutcome outcome;
     outcome.archivePath = QFileInfo(archivePath).absoluteFilePath();
     const QString dataDirectory = m_dbf.dataDirectory();
     const QDir data(dataDirectory);
 
-    ZipWriter writer(outcome.archivePath);
+    ZipWriter writer(outcome.archivePath, mode);
     if (!writer.isOpen()) {
+        outcome.nameTaken = writer.nameTaken();
         outcome.problem = writer.errorText();
         for (int k : tables)
             outcome.fail(k, outcome.problem);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/OutputFile.h"
 #include "database/maintenance/ArchiveOutcome.h"
 
 #include <QList>
@@ -17,8 +18,13 @@ public:
     // layoutDirectory may be empty: then no layouts are added.
     DataBackup(const TDm_DBFuncties &dbf, const QString &layoutDirectory) : m_dbf(dbf), m_layoutDirectory(layoutDirectory) {}
 
-    // A table counts as done only once the archive is written and holds its files.
-    ArchiveOutcome write(const QString &archivePath, const QList<int> &tables, MaintenanceProgress &progress) const;
+    // A table counts as done only once the archive is written and holds its files. With
+    // Mode::CreateNew an existing file of the name is left alone and reported as nameTaken.
+    ArchiveOutcome write(const QString &archivePath, const QList<int> &tables, MaintenanceProgress &progress,
+                         OutputFile::Mode mode = OutputFile::Mode::Replace) const;
+
+    // The archive name as the user means it: ".zip" appended unless it holds ".zip" in any case.
+    static QString archiveName(const QString &typed);
 
 private:
     const TDm_DBFuncties &m_dbf;

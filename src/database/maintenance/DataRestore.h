@@ -10,10 +10,11 @@
 class MaintenanceProgress;
 class TDm_DBFuncties;
 
-// Takes tables from a zip archive back into the data directory. Only entries whose bare names
-// belong to a chosen table are used (never folders, "..", or absolute paths); each is written
-// to a temporary file, a table file is checked to be a sound table, and only then does it take
-// the place of the current file. A table the archive lacks stays as it is.
+// Takes tables from a zip archive back into the data directory. Only an entry named exactly as a
+// chosen table is used; its declared size and header are checked before it is taken out, then
+// it must be a sound table holding nothing but our objects. Every chosen table is taken out and
+// checked first; then all of them take the place of the current files in one step that a killed
+// run's next start completes. A table the archive lacks stays as it is.
 class DataRestore {
 public:
     explicit DataRestore(const TDm_DBFuncties &dbf) : m_dbf(dbf) {}

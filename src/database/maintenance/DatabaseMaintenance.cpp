@@ -1,10 +1,12 @@
 #include "database/maintenance/DatabaseMaintenance.h"
 
 #include "core/Dlg.h"
+#include "core/OutputFile.h"
 #include "database/EngineError.h"
 #include "database/Schema.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
+#include "database/TableId.h"
 #include "database/maintenance/CsvTableExporter.h"
 #include "database/maintenance/DataBackup.h"
 #include "database/maintenance/DataRestore.h"
@@ -12,8 +14,8 @@
 #include "database/maintenance/SafetyBackup.h"
 #include "database/maintenance/TableConverter.h"
 #include "database/maintenance/TableFileNames.h"
-#include "database/maintenance/TableRebuilder.h"
 #include "database/maintenance/TableReIndexer.h"
+#include "database/maintenance/TableRebuilder.h"
 #include "database/maintenance/TableVerifier.h"
 
 #include <QDir>
@@ -109,7 +111,7 @@ bool DatabaseMaintenance::ExportTable(int k, const QString &directory)
 ArchiveOutcome DatabaseMaintenance::Backup(const QString &archivePath, const QList<int> &tables)
 {
     m_note.clear();
-    const ArchiveOutcome outcome = DataBackup(m_dbf, layoutDirectory()).write(archivePath, tables, progress());
+    const ArchiveOutcome outcome = DataBackup(m_dbf, layoutDirectory()).write(DataBackup::archiveName(archivePath), tables, progress());
     finish(outcome.anySucceeded(), outcome.problem);
     return outcome;
 }
@@ -135,15 +137,20 @@ bool DatabaseMaintenance::MakeSafetyBackup(const QDateTime &now)
     }
     if (present.isEmpty())
         return finish(true, {});  // nothing to protect yet
-    const QString path = SafetyBackup::nextPath(m_dbf.dataDirectory(), now);
-    if (path.isEmpty())
+    OutputFile::removeStaleClaims(m_dbf.dataDirectory(), {SafetyBackup::namePattern()});
+    ArchiveOutcome outcome;
+    outcome.nameTaken = true;
+    const DataBackup backup(m_dbf, layoutDirectory());
+    for (int counter = 1; counter <= SafetyBackup::lastCounter && outcome.nameTaken; ++counter)
+        outcome = backup.write(SafetyBackup::pathFor(m_dbf.dataDirectory(), now, counter), present, progress(), OutputFile::Mode::CreateNew);
+    if (outcome.nameTaken)
         return finish(false, QStringLiteral("alle volgnummers voor een veiligheidskopie in dit uur zijn bezet"));
-    const ArchiveOutcome outcome = DataBackup(m_dbf, layoutDirectory()).write(path, present, progress());
     if (!outcome.allSucceeded()) {
         QString problem = outcome.problem;
         if (problem.isEmpty() && !outcome.problems.isEmpty())
             problem = m_dbf.descriptionOf(outcome.problems.firstKey()).trimmed() + QStringLiteral(": ") + outcome.problems.first();
-        QFile::remove(path);
+        if (outcome.anySucceeded())
+            QFile::remove(outcome.archivePath);  // written without some tables: no safety backup
         return finish(false, problem);
     }
     m_safetyBackupPath = outcome.archivePath;
@@ -154,7 +161,7 @@ QVariant DatabaseMaintenance::settingsValue(const QString &field) const
 {
     Table settings;
     settings.setDatabaseName(m_dbf.dataDirectory());
-    settings.setTableName(m_dbf.fileNameOf(1));
+    settings.setTableName(m_dbf.fileNameOf(TableId::Settings));
     if (!settings.exists())
         return {};
     try {

@@ -5,16 +5,21 @@
 
 namespace SafetyBackup {
 
+QString pathFor(const QString &dataDirectory, const QDateTime &now, int counter)
+{
+    return QDir(dataDirectory).filePath(QStringLiteral("%1_%2.zip").arg(now.toString(QStringLiteral("yyyyMMddHH"))).arg(counter, 3, 10, QLatin1Char('0')));
+}
+
 QString nextPath(const QString &dataDirectory, const QDateTime &now)
 {
-    const QString hour = now.toString(QStringLiteral("yyyyMMddHH"));
-    const QDir directory(dataDirectory);
-    for (int counter = 1; counter <= 999; ++counter) {
-        const QString path = directory.filePath(QStringLiteral("%1_%2.zip").arg(hour).arg(counter, 3, 10, QLatin1Char('0')));
+    for (int counter = 1; counter <= lastCounter; ++counter) {
+        const QString path = pathFor(dataDirectory, now, counter);
         if (!QFileInfo::exists(path))
             return path;
     }
     return {};
 }
+
+QString namePattern() { return QStringLiteral("[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]_[0-9][0-9][0-9].zip"); }
 
 } // namespace SafetyBackup

@@ -1,6 +1,7 @@
 #include "database/maintenance/TableRebuilder.h"
 
 #include "core/Dlg.h"
+#include "core/OutputFile.h"
 #include "database/ConnectionRegistry.h"
 #include "database/EngineError.h"
 #include "database/Schema.h"
@@ -8,12 +9,14 @@
 #include "database/TDm_DBFuncties.h"
 #include "database/TableFile.h"
 #include "database/maintenance/MaintenanceProgress.h"
-#include "database/maintenance/TableFileReplacer.h"
+#include "database/TableFileReplacer.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <limits>
@@ -127,12 +130,12 @@ void writeAside(const QString &path, FieldDefs fields, const QList<QVariantList>
 
 bool copyFile(const QString &from, const QString &to)
 {
-    const QString scratch = to + QStringLiteral(".tmp");
+    const QString scratch = OutputFile::scratchPath(to, QStringLiteral("copy"));
     QFile::remove(scratch);
     if (!QFile::copy(from, scratch))
         return false;
     std::error_code error;
-    if (!TableFileReplacer::sync(scratch))
+    if (!OutputFile::sync(scratch))
         error = std::make_error_code(std::errc::io_error);
     if (!error)
         std::filesystem::rename(QFile::encodeName(scratch).toStdString(), QFile::encodeName(to).toStdString(), error);
@@ -181,13 +184,24 @@ bool TableRebuilder::rebuild(int k, MaintenanceProgress &progress, QString *prob
     if (ConnectionRegistry::instance().inUse(path))
         return fail(QStringLiteral("de tabel is in gebruik"));
 
-    // The old file stays locked for reading until the fresh one has taken its place.
+    if (QString unfinished; !TableFileReplacer::finishInterrupted(data.absolutePath(), &unfinished))
+        return fail(unfinished);
+    // The old file stays locked against every other program, as for a restore, until the
+    // fresh one has taken its place.
     std::unique_ptr<Sqlite::Connection> old;
     FieldDefs fields;
     IndexDefs indexes;
     try {
         old = std::make_unique<Sqlite::Connection>(path, Sqlite::Connection::Mode::ReadWrite);
+        try {
+            TableFile::leaveWriteAheadLog(*old);  // its records belong in the file first
+        } catch (const EngineError &error) {
+            if (error.code() == EngineError::Locked)
+                throw;
+        }
         old->exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+        // A read-only file cannot take the write lock; a read lock still keeps writers out.
+        old->exec(sqlite3_db_readonly(old->handle(), "main") == 1 ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN EXCLUSIVE"));
         fields = TableFile::fields(*old);
         if (fields.isEmpty())
             throw EngineError(EngineError::NotATable, QString());
@@ -210,7 +224,7 @@ bool TableRebuilder::rebuild(int k, MaintenanceProgress &progress, QString *prob
         // Damaged header or pages: the records read below decide.
     }
 
-    const QString scratch = data.filePath(QLatin1Char('.') + fileName + QStringLiteral(".rebuild"));
+    const QString scratch = OutputFile::scratchPath(path, QStringLiteral("rebuild"));
     Report done;
     QList<QVariantList> keyViolations;
     QList<QVariantList> problems;
@@ -260,11 +274,12 @@ bool TableRebuilder::rebuild(int k, MaintenanceProgress &progress, QString *prob
             writeAside(data.filePath(problemName(fileName)), fields, problems);
         if (!copyFile(path, data.filePath(backupName(fileName))))
             throw EngineError(EngineError::General, QStringLiteral("de reservekopie %1 kan niet geschreven worden").arg(backupName(fileName)));
+        OutputFile::copyPermissions(path, scratch);
         std::error_code renameError;
         std::filesystem::rename(QFile::encodeName(scratch).toStdString(), QFile::encodeName(path).toStdString(), renameError);
         if (renameError)
             throw EngineError(EngineError::General, QStringLiteral("het bestand kan niet vervangen worden: ") + QString::fromStdString(renameError.message()));
-        TableFileReplacer::sync(data.absolutePath());
+        OutputFile::sync(data.absolutePath());
     } catch (const EngineError &error) {
         removeFile(scratch);
         return fail(error.message());

@@ -73,6 +73,8 @@ VerifyReport verify(const QString &path, const TableSchema &schema)
         } catch (const EngineError &error) {
             report.add(VerifyReport::DataDamaged, QStringLiteral("Beschadigd: ") + error.message());
         }
+        for (const QString &finding : TableFile::foreignParts(connection))
+            report.add(VerifyReport::ForeignParts, finding + QStringLiteral(" Herbouw de tabel."));
         const FieldDefs fields = TableFile::fields(connection);
         if (!matchesSchema(fields, schema)) {
             report.add(VerifyReport::StructureMismatch,

@@ -14,6 +14,7 @@ struct VerifyReport {
         ExtraIndex = 2,       // an index the schema does not know
         IndexMismatch = 5,    // a secondary or the primary index is missing or differs: re-index
         StructureMismatch = 6,// fields differ from the schema: convert
+        ForeignParts = 7,     // triggers, views, other tables or a write-ahead log: rebuild
         DataDamaged = 8,      // SQLite's integrity check found damage: rebuild
         Unreadable = 10,      // missing, not a table, or not readable at all
     };

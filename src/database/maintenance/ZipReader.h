@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QIODevice;
@@ -19,8 +20,13 @@ public:
 
     int entryCount() const;
     QString entryName(int index) const;  // as stored; may hold folders or worse
-    // Writes the entry's bytes to target; false on a damaged entry or a failed write.
-    bool extract(int index, QIODevice &target);
+    // Declared (uncompressed) size of an entry; -1 when unknown.
+    qint64 entrySize(int index) const;
+    // The first bytes of an entry (fewer when it is shorter); empty on a damaged entry.
+    QByteArray head(int index, int bytes);
+    // Writes the entry's bytes to target; false on a damaged entry, a failed write, or more
+    // than maxBytes bytes when maxBytes is not negative.
+    bool extract(int index, QIODevice &target, qint64 maxBytes = -1);
 
 private:
     zip_t *m_zip = nullptr;

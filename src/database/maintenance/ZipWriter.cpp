@@ -4,8 +4,6 @@
 
 #include <QFile>
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <zip.h>
 
 namespace {
@@ -20,23 +18,17 @@ void onProgress(zip_t *, double fraction, void *state)
         (*progress)(fraction);
 }
 
-bool syncFile(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
 } // namespace
 
-ZipWriter::ZipWriter(const QString &archivePath)
-    : m_path(archivePath)
+ZipWriter::ZipWriter(const QString &archivePath, OutputFile::Mode mode)
+    : m_output(archivePath, mode)
 {
+    if (!m_output.open()) {
+        m_error = m_output.errorText();
+        return;
+    }
     int code = ZIP_ER_OK;
-    m_zip = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    m_zip = zip_open(QFile::encodeName(m_output.temporaryPath()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!m_zip) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);
@@ -109,8 +101,8 @@ bool ZipWriter::commit(const std::function<void(double)> &progress)
         return false;
     }
     m_zip = nullptr;
-    if (!syncFile(m_path)) {
-        m_error = QStringLiteral("het archief kan niet naar schijf geschreven worden");
+    if (!m_output.commit()) {
+        m_error = m_output.errorText();
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/OutputFile.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -8,17 +10,18 @@
 
 typedef struct zip zip_t;
 
-// Writes a standard zip archive (deflate). Nothing reaches the archive path until commit()
-// succeeds: the archive is written to a temporary file beside it and renamed at the end, so
-// a failure leaves an existing file of that name as it was.
+// Writes a standard zip archive (deflate) under the rule of OutputFile: nothing reaches the
+// archive path until commit() succeeds, a failure leaves an existing file of that name as it
+// was, and a table file of the data directory is never the target.
 class ZipWriter {
 public:
-    explicit ZipWriter(const QString &archivePath);
+    explicit ZipWriter(const QString &archivePath, OutputFile::Mode mode = OutputFile::Mode::Replace);
     ~ZipWriter();
     ZipWriter(const ZipWriter &) = delete;
     ZipWriter &operator=(const ZipWriter &) = delete;
 
     bool isOpen() const { return m_zip != nullptr; }
+    bool nameTaken() const { return m_output.nameTaken(); }  // Mode::CreateNew: the name exists
     // The entry name is stored as given (UTF-8). The file is read during commit().
     bool addFile(const QString &entryName, const QString &filePath);
     bool addData(const QString &entryName, const QByteArray &data);
@@ -30,8 +33,8 @@ private:
     bool add(const QString &entryName, struct zip_source *source);
     void takeError();
 
+    OutputFile m_output;
     zip_t *m_zip = nullptr;
-    QString m_path;
     QString m_error;
     QList<QByteArray> m_buffers;  // data of addData, alive until the archive is written
     std::function<void(double)> m_progress;

@@ -1,10 +1,10 @@
 #include "documents/report/PageOutput.h"
 
+#include "core/OutputFile.h"
 #include "documents/report/PagePainter.h"
 
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 
 namespace report {
 
@@ -12,31 +12,24 @@ namespace {
 
 constexpr int pdfResolution = 1200;
 
-QPageLayout paperLayout(const PageModel &model)
-{
-    return QPageLayout(model.setup().pageSize, model.setup().orientation, QMarginsF(),
-                       QPageLayout::Millimeter);
-}
-
 } // namespace
 
-bool PageOutput::writePdf(const PageModel &model, const QString &path)
+bool PageOutput::writePdf(const PageModel &model, const QString &path, QString *problem)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(pdfResolution);
-    writer.setCreator(QStringLiteral("Wendolin"));
-    writer.setTitle(model.setup().jobTitle);
-    writer.setPageLayout(paperLayout(model));
-    return paint(model, writer);
-}
-
-bool PageOutput::print(const PageModel &model, QPrinter &printer)
-{
-    printer.setFullPage(true);
-    printer.setPageLayout(paperLayout(model));
-    printer.setCopyCount(model.setup().copies);
-    printer.setDocName(model.setup().jobTitle);
-    return paint(model, printer);
+    OutputFile file(path);
+    bool written = file.open();
+    if (written) {
+        QPdfWriter writer(&file);
+        writer.setResolution(pdfResolution);
+        writer.setCreator(QStringLiteral("Wendolin"));
+        writer.setTitle(model.setup().jobTitle);
+        writer.setPageLayout(paperLayout(model));
+        written = paint(model, writer);
+    }
+    written = written && file.commit();
+    if (!written && problem)
+        *problem = file.errorText().isEmpty() ? QStringLiteral("Het bestand %1 kan niet geschreven worden.").arg(path) : file.errorText();
+    return written;
 }
 
 bool PageOutput::paint(const PageModel &model, QPagedPaintDevice &device)
@@ -55,14 +48,10 @@ bool PageOutput::paint(const PageModel &model, QPagedPaintDevice &device)
     return painter.end();
 }
 
-PageSetup PageOutput::withPrinter(PageSetup setup, const QPrinter &printer)
+QPageLayout PageOutput::paperLayout(const PageModel &model)
 {
-    QPageLayout layout = printer.pageLayout();
-    layout.setUnits(QPageLayout::Millimeter);
-    setup.pageSize = layout.pageSize();
-    setup.orientation = layout.orientation();
-    setup.unprintable = layout.minimumMargins();
-    return setup;
+    return QPageLayout(model.setup().pageSize, model.setup().orientation, QMarginsF(),
+                       QPageLayout::Millimeter);
 }
 
 } // namespace report

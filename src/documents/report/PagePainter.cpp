@@ -83,7 +83,10 @@ void paintRichText(QPainter &painter, const DeviceScale &scale, const RichTextIt
     painter.translate(0, -top);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, item.colour);
-    context.clip = source;
+    // The lines just above and below touch the source rectangle; drawn, they would be clipped
+    // from sight but still sit in a PDF as text.
+    constexpr double touching = 0.01;
+    context.clip = source.adjusted(0, touching, 0, -touching);
     item.document->documentLayout()->draw(&painter, context);
     painter.restore();
 }

@@ -1,11 +1,12 @@
 #include "documents/rtf/Rtf.h"
 
+#include "core/OutputFile.h"
+
 #include "documents/rtf/RtfListMarker.h"
 #include "documents/rtf/RtfReader.h"
 #include "documents/rtf/RtfWriter.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <QTextTable>
 
@@ -129,11 +130,5 @@ bool loadRtfFile(const QString &path, QTextDocument *document, QString *error)
 
 bool saveRtfFile(const QString &path, const QTextDocument *document, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(RtfWriter::write(document)) < 0 || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return OutputFile::writeFile(path, RtfWriter::write(document), error);
 }

@@ -20,5 +20,5 @@ QString documentToPlainText(const QTextDocument *document);
 
 // Loads an RTF file (or a plain text file) into the document.
 bool loadRtfFile(const QString &path, QTextDocument *document, QString *error = nullptr);
-// Saves the document as RTF; the file is replaced only when the whole of it was written.
+// Saves the document as RTF under the rule of OutputFile; error receives its Dutch message.
 bool saveRtfFile(const QString &path, const QTextDocument *document, QString *error = nullptr);

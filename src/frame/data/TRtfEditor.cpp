@@ -1,10 +1,11 @@
 #include "frame/data/TRtfEditor.h"
 
 #include "core/Dlg.h"
+#include "core/OutputFile.h"
 #include "database/Table.h"
-#include "documents/report/PageOutput.h"
 #include "documents/report/ReportEngine.h"
 #include "documents/report/RichTextBuffer.h"
+#include "documents/report/window/PrinterOutput.h"
 #include "documents/rtf/Rtf.h"
 #include "documents/rtf/RtfReader.h"
 #include "documents/rtf/RtfWriter.h"
@@ -34,7 +35,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -471,14 +471,13 @@ bool TRtfEditor::writeFile(const QString &fileName, bool plainText)
             text.replace(u'\n', QLatin1String("\r\n"));
         // Old layout files are Latin-1; text that Latin-1 cannot hold is written as UTF-8.
         const bool latin1 = !m_utf8 && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 256; });
-        QSaveFile file(fileName);
-        written = file.open(QIODevice::WriteOnly) && file.write(latin1 ? text.toLatin1() : text.toUtf8()) >= 0
-                  && file.commit();
+        written = OutputFile::writeFile(fileName, latin1 ? text.toLatin1() : text.toUtf8(), &error);
     } else {
         written = saveRtfFile(fileName, m_text->document(), &error);
     }
     if (!written) {
-        Dlg::error(QStringLiteral("Het bestand %1 kan niet worden opgeslagen.").arg(QDir::toNativeSeparators(fileName)));
+        Dlg::error(QStringLiteral("Het bestand %1 kan niet worden opgeslagen.").arg(QDir::toNativeSeparators(fileName))
+                   + (error.isEmpty() ? QString() : QStringLiteral("\n") + error));
         return false;
     }
     return true;
@@ -522,6 +521,10 @@ bool TRtfEditor::saveAs()
     if (showModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     const QString fileName = dialog.selectedFiles().constFirst();
+    if (const QString refused = OutputFile::refusal(fileName); !refused.isEmpty()) {
+        Dlg::error(refused);
+        return false;
+    }
     if (QFileInfo::exists(fileName)
         && Dlg::askYesNoCancel(QStringLiteral("OK om %1 te overschrijven").arg(QDir::toNativeSeparators(fileName)))
                != Dlg::Answer::Yes)
@@ -611,13 +614,13 @@ bool TRtfEditor::printTo(QPrinter &printer)
     report::PageSetup setup;
     setup.margins = QMarginsF(20, 20, 20, 20);
     setup.jobTitle = m_name.isEmpty() ? m_field : m_name;
-    report::ReportEngine engine(report::PageOutput::withPrinter(setup, printer));
+    report::ReportEngine engine(report::PrinterOutput::withPrinter(setup, printer));
     const report::RichTextBuffer buffer = report::RichTextBuffer::fromDocument(*m_text->document());
     const report::PageModel model = engine.run([&buffer](report::ReportEngine &page) {
         page.printText(buffer, page.leftMargin(), page.rightEdge());
     });
     printer.setDocName(setup.jobTitle);
-    return report::PageOutput::print(model, printer);
+    return report::PrinterOutput::print(model, printer);
 }
 
 void TRtfEditor::chooseFont()

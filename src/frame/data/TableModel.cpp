@@ -2,6 +2,7 @@
 
 #include "core/Dlg.h"
 #include "core/Formats.h"
+#include "core/NumberFormats.h"
 #include "database/Table.h"
 #include "documents/rtf/Rtf.h"
 #include "frame/data/TableActions.h"
@@ -202,7 +203,7 @@ QString TableModel::displayText(int row, int column) const
     case FieldType::Number:
         return format.format().isEmpty() ? Formats::formatGeneral(value.toDouble()) : format.text(value.toDouble());
     case FieldType::Money:
-        return format.format().isEmpty() ? Formats::formatNumber(value.toDouble(), Formats::currencyDecimals)
+        return format.format().isEmpty() ? Formats::formatNumber(value.toDouble(), NumberFormats::currencyDecimals)
                                          : format.text(value.toDouble());
     case FieldType::Date:
         return Formats::formatShortDate(value.toDate());

@@ -3,17 +3,12 @@
 #include "core/Dlg.h"
 #include "database/EngineError.h"
 #include "database/TDm_DBFuncties.h"
+#include "database/TableId.h"
 #include "registers/adres/AdresPage.h"
 #include "registers/adres/CustomerDeletion.h"
 #include "settings/TDm_System.h"
 
 namespace {
-
-// Catalogue identifiers.
-constexpr int supplierGroupTable = 9;
-constexpr int supplierTable = 10;
-constexpr int employeeTable = 13;
-constexpr int customerTable = 14;
 
 const QString searchCodeIndex = QStringLiteral("Naam");
 const QString relationNumberField = QStringLiteral("Relnr");
@@ -84,11 +79,11 @@ void TDm_Adres::fillPageList()
 // the user then.
 void TDm_Adres::openTables()
 {
-    m_ready = m_dbf.OpenTable(wwTable_Klanten, customerTable)
-              && m_dbf.OpenTable(wwTable_LevGrp, supplierGroupTable)
-              && m_dbf.OpenTable(wwTable_Leverancier, supplierTable)
-              && m_dbf.OpenTable(wwTable_Derden, supplierTable)
-              && m_dbf.OpenTable(wwTable_Werknemers, employeeTable);
+    m_ready = m_dbf.OpenTable(wwTable_Klanten, TableId::Customers)
+              && m_dbf.OpenTable(wwTable_LevGrp, TableId::SupplierGroups)
+              && m_dbf.OpenTable(wwTable_Leverancier, TableId::Suppliers)
+              && m_dbf.OpenTable(wwTable_Derden, TableId::Suppliers)
+              && m_dbf.OpenTable(wwTable_Werknemers, TableId::Employees);
     if (!m_ready)
         return;
     wwTable_Leverancier.setFiltered(true);
@@ -202,7 +197,7 @@ void TDm_Adres::wwTable_KlantenBeforeDelete(Table &table)
 int TDm_Adres::supplierGroupUsage(qint64 relatieType) const
 {
     Table suppliers;
-    if (!m_dbf.OpenTable(suppliers, supplierTable))
+    if (!m_dbf.OpenTable(suppliers, TableId::Suppliers))
         throw EngineError(EngineError::NotFound, QStringLiteral("De leveranciers kunnen niet worden gelezen."));
     suppliers.setFilter(QStringLiteral("RelatieType=") + QString::number(relatieType));
     suppliers.setFiltered(true);
@@ -241,7 +236,7 @@ bool TDm_Adres::removeCurrent(Table &table)
     }
 }
 
-bool TDm_Adres::DeleteAddress(int page)
+bool TDm_Adres::deleteAddress(int page)
 {
     if (!m_ready || !AdresPage::isAddressPage(page))
         return false;
@@ -253,7 +248,7 @@ bool TDm_Adres::DeleteAddress(int page)
     return removeCurrent(table);
 }
 
-bool TDm_Adres::DeleteSupplierGroup()
+bool TDm_Adres::deleteSupplierGroup()
 {
     if (!m_ready || wwTable_LevGrp.isEmpty())
         return false;

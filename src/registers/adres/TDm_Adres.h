@@ -60,10 +60,10 @@ public:
 
     // Deletes the current address of a page after asking twice; shows why when it fails.
     // True when the record is gone.
-    bool DeleteAddress(int page);
+    bool deleteAddress(int page);
     // Deletes the current supplier group after asking twice. Refused with a message while
     // suppliers or subcontractors refer to it.
-    bool DeleteSupplierGroup();
+    bool deleteSupplierGroup();
     // How many suppliers and subcontractors belong to the group.
     int supplierGroupUsage(qint64 relatieType) const;
 

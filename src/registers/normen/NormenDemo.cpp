@@ -4,6 +4,7 @@
 #include "database/EngineError.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
+#include "database/TableId.h"
 #include "registers/normen/TDm_Normen.h"
 #include "settings/TDm_System.h"
 
@@ -352,7 +353,7 @@ NormenDemo::Summary NormenDemo::fill(TDm_Normen &module)
     }
 
     Table groupTable;
-    module.databaseFunctions().SetTable(groupTable, 6);
+    module.databaseFunctions().SetTable(groupTable, TableId::WorkGroups);
     groupTable.open();
     Table &norms = module.wwTable_NormHulp;
     Table &details = module.wwTable_DetHulp;

@@ -3,24 +3,145 @@
 #include "database/maintenance/MaintenanceProgress.h"
 
 #include <QFile>
-#include <QXmlStreamReader>
+#include <QHash>
 
-#include <algorithm>
+#include <libxml/xmlreader.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
 
 namespace {
 
+using Name = PricatReader::Name;
+
 constexpr int progressEveryTags = 4096;
 
-bool isOneOf(QStringView name, QLatin1StringView a, QLatin1StringView b) { return name == a || name == b; }
+struct NameText {
+    const char *text;
+    Name name;
+};
 
-bool hasLineBreak(QStringView text)
+constexpr std::array knownNames = {
+    NameText{"PricatLine", Name::PricatLine},
+    NameText{"TradeItemLine", Name::TradeItemLine},
+    NameText{"Supplier", Name::Supplier},
+    NameText{"GLN", Name::GLN},
+    NameText{"GTIN", Name::GTIN},
+    NameText{"TradeItemNumber", Name::TradeItemNumber},
+    NameText{"SuppliersTradeItemIdentification", Name::SuppliersTradeItemIdentification},
+    NameText{"SmallestUnitQuantity", Name::SmallestUnitQuantity},
+    NameText{"MinimumOrderQuantity", Name::MinimumOrderQuantity},
+    NameText{"PriceMultiplierRate", Name::PriceMultiplierRate},
+    NameText{"PriceToOrderUnitFactor", Name::PriceToOrderUnitFactor},
+    NameText{"Quantity", Name::Quantity},
+    NameText{"QuantityOfUseUnits", Name::QuantityOfUseUnits},
+    NameText{"MeasureUnitQualifier", Name::MeasureUnitQualifier},
+    NameText{"UseUnitDescription", Name::UseUnitDescription},
+    NameText{"MeasureUnitPriceBasis", Name::MeasureUnitPriceBasis},
+    NameText{"UnitPriceBasis", Name::UnitPriceBasis},
+    NameText{"NumberOfUnitsInPriceBasis", Name::NumberOfUnitsInPriceBasis},
+    NameText{"Description", Name::Description},
+    NameText{"TradeItemDescription", Name::TradeItemDescription},
+    NameText{"SupplierProductGroupDescription", Name::SupplierProductGroupDescription},
+    NameText{"BuyingGroup", Name::BuyingGroup},
+    NameText{"Date", Name::Date},
+    NameText{"StartDatePriceInformation", Name::StartDatePriceInformation},
+    NameText{"GrossUnitPrice", Name::GrossUnitPrice},
+    NameText{"PriceInformation", Name::PriceInformation},
+    NameText{"Price", Name::Price},
+    NameText{"GrossPrice", Name::GrossPrice},
+    NameText{"NetUnitPrice", Name::NetUnitPrice},
+    NameText{"SuppliersDescription", Name::SuppliersDescription},
+    NameText{"TradeItemIdentification", Name::TradeItemIdentification},
+    NameText{"Leverancier", Name::Leverancier},
+    NameText{"EAN", Name::EAN},
+    NameText{"Artikelnummer", Name::Artikelnummer},
+    NameText{"Gebruiksinformatie", Name::Gebruiksinformatie},
+    NameText{"Omrekenfactor", Name::Omrekenfactor},
+    NameText{"AantalGebruikseenheden", Name::AantalGebruikseenheden},
+    NameText{"Gebruikseenheid", Name::Gebruikseenheid},
+    NameText{"Eenheid", Name::Eenheid},
+    NameText{"PrijsBasis", Name::PrijsBasis},
+    NameText{"Omschrijving", Name::Omschrijving},
+    NameText{"Groep", Name::Groep},
+    NameText{"Ingangsdatum", Name::Ingangsdatum},
+    NameText{"Verkoopprijs", Name::Verkoopprijs},
+    NameText{"Inkoopprijs", Name::Inkoopprijs},
+};
+
+// The import field a (renamed) element fills; FieldCount for none.
+ImportTable::Field fieldOf(Name name)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); });
+    switch (name) {
+    case Name::EAN: return ImportTable::EAN;
+    case Name::Artikelnummer: return ImportTable::Artikelnummer;
+    case Name::Eenheid: return ImportTable::Eenheid;
+    case Name::Omschrijving: return ImportTable::Omschrijving;
+    case Name::Groep: return ImportTable::Groep;
+    case Name::Ingangsdatum: return ImportTable::Ingangsdatum;
+    case Name::Verkoopprijs: return ImportTable::Verkoopprijs;
+    case Name::Inkoopprijs: return ImportTable::Inkoopprijs;
+    case Name::PrijsBasis: return ImportTable::Prijsbasis;
+    case Name::Omrekenfactor: return ImportTable::Omrekenfactor;
+    case Name::AantalGebruikseenheden: return ImportTable::Aantalgebruikseenheden;
+    case Name::Gebruikseenheid: return ImportTable::Gebruikseenheid;
+    default: return ImportTable::FieldCount;
+    }
+}
+
+bool isOneOf(Name name, Name a, Name b) { return name == a || name == b; }
+
+int readDevice(void *context, char *buffer, int length)
+{
+    const qint64 read = static_cast<QIODevice *>(context)->read(buffer, length);
+    return read < 0 ? -1 : int(read);
+}
+
+int closeDevice(void *) { return 0; }
+
+struct ReaderDeleter {
+    void operator()(xmlTextReader *reader) const { xmlFreeTextReader(reader); }
+};
+
+// The first error libxml2 reports, instead of its own output on the error stream.
+struct ParseError {
+    bool seen = false;
+    int line = 0;
+    int column = 0;
+};
+
+void noteError(void *context, xmlError *error)
+{
+    auto *first = static_cast<ParseError *>(context);
+    if (first->seen || !error || error->level < XML_ERR_ERROR)
+        return;
+    first->seen = true;
+    first->line = error->line;
+    first->column = error->int2;
+}
+
+bool isBlank(const char *text)
+{
+    for (; *text; ++text) {
+        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r')
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
 QString PricatReader::wrongFileText() { return QStringLiteral("Dit is waarschijnlijk een onjuist PRICAT bestand!"); }
+
+PricatReader::Name PricatReader::nameOf(QByteArrayView elementName)
+{
+    for (const NameText &known : knownNames) {
+        if (elementName == QByteArrayView(known.text))
+            return known.name;
+    }
+    return Name::Other;
+}
 
 void PricatReader::reset()
 {
@@ -56,30 +177,52 @@ bool PricatReader::readFile(const QString &path, MaintenanceProgress *progress)
 bool PricatReader::read(QIODevice &device, MaintenanceProgress *progress)
 {
     reset();
-    QXmlStreamReader xml(&device);
+    xmlInitParser();
     const qint64 size = device.size();
     if (progress)
         progress->start(size > 0 ? size : 0);
+    // No network, no entity substitution, no external DTD: a DOCTYPE is refused below.
+    std::unique_ptr<xmlTextReader, ReaderDeleter> reader(
+        xmlReaderForIO(readDevice, closeDevice, &device, nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_COMPACT));
+    if (!reader)
+        return fail(wrongFileText());
+    ParseError error;
+    xmlTextReaderSetStructuredErrorHandler(reader.get(), noteError, &error);
+
+    // Element names come from the parser's dictionary: one pointer per distinct name.
+    QHash<const xmlChar *, Name> names;
     int tags = 0;
-    while (!xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::DTD:
+    int status = 0;
+    while ((status = xmlTextReaderRead(reader.get())) == 1) {
+        switch (xmlTextReaderNodeType(reader.get())) {
+        case XML_READER_TYPE_DOCUMENT_TYPE:
             m_startTagSeen = false;
             return fail(QStringLiteral("Dit PRICAT bestand bevat een DTD of entiteitdeclaraties en wordt daarom niet "
-                                       "ingelezen (regel %1).").arg(xml.lineNumber()));
-        case QXmlStreamReader::StartElement:
-            startElement(xml);
+                                       "ingelezen (regel %1).").arg(xmlTextReaderGetParserLineNumber(reader.get())));
+        case XML_READER_TYPE_ELEMENT: {
+            const xmlChar *localName = xmlTextReaderConstLocalName(reader.get());
+            auto known = names.constFind(localName);
+            if (known == names.cend())
+                known = names.insert(localName, nameOf(QByteArrayView(reinterpret_cast<const char *>(localName))));
+            startElement(*known, xmlGetLineNo(xmlTextReaderCurrentNode(reader.get())));
+            if (xmlTextReaderIsEmptyElement(reader.get()))
+                endElement();
             if (progress && ++tags % progressEveryTags == 0) {
-                progress->advance(xml.characterOffset());
+                progress->advance(xmlTextReaderByteConsumed(reader.get()));
                 progress->keepResponsive();
             }
             break;
-        case QXmlStreamReader::EndElement:
+        }
+        case XML_READER_TYPE_END_ELEMENT:
             endElement();
             break;
-        case QXmlStreamReader::Characters:
-            if (!xml.isWhitespace())
-                text(xml.text());
+        case XML_READER_TYPE_TEXT:
+        case XML_READER_TYPE_CDATA:
+            if (wantsText()) {
+                const char *value = reinterpret_cast<const char *>(xmlTextReaderConstValue(reader.get()));
+                if (value && (xmlTextReaderNodeType(reader.get()) == XML_READER_TYPE_CDATA || !isBlank(value)))
+                    text(value);
+            }
             break;
         default:
             break;
@@ -87,82 +230,80 @@ bool PricatReader::read(QIODevice &device, MaintenanceProgress *progress)
     }
     if (!m_startTagSeen)
         return fail(wrongFileText());
-    if (xml.hasError()) {
+    if (status != 0 || error.seen) {
         m_startTagSeen = false;
-        return fail(wrongFileText() + QStringLiteral("\r\nFout in regel %1, kolom %2.").arg(xml.lineNumber()).arg(xml.columnNumber()));
+        return fail(wrongFileText() + QStringLiteral("\r\nFout in regel %1, kolom %2.").arg(error.line).arg(error.column));
     }
     return true;
 }
 
 // The rules run in this order, each on the name as the rules before it left it.
-void PricatReader::startElement(QXmlStreamReader &xml)
+void PricatReader::startElement(Name name, qint64 fileLine)
 {
-    QStringView name = xml.name();
     m_startTagSeen = true;
     Open open;
-    if (isOneOf(name, QLatin1StringView("PricatLine"), QLatin1StringView("TradeItemLine"))) {
+    if (isOneOf(name, Name::PricatLine, Name::TradeItemLine)) {
         m_linePending = true;
-        m_pendingLine = xml.lineNumber();
+        m_pendingLine = fileLine;
         open.line = true;
         ++m_openLines;
     }
-    if (name == QLatin1StringView("Supplier"))
+    if (name == Name::Supplier)
         m_supplierContext = true;
-    if (name == QLatin1StringView("GLN") && m_supplierContext) {
-        name = u"Leverancier";
+    if (name == Name::GLN && m_supplierContext) {
+        name = Name::Leverancier;
         m_supplierContext = false;
     }
-    if (name == QLatin1StringView("GTIN"))
-        name = u"EAN";
-    if (isOneOf(name, QLatin1StringView("TradeItemNumber"), QLatin1StringView("SuppliersTradeItemIdentification")))
-        name = u"Artikelnummer";
-    if (isOneOf(name, QLatin1StringView("SmallestUnitQuantity"), QLatin1StringView("MinimumOrderQuantity"))) {
-        name = u"Gebruiksinformatie";
+    if (name == Name::GTIN)
+        name = Name::EAN;
+    if (isOneOf(name, Name::TradeItemNumber, Name::SuppliersTradeItemIdentification))
+        name = Name::Artikelnummer;
+    if (isOneOf(name, Name::SmallestUnitQuantity, Name::MinimumOrderQuantity)) {
+        name = Name::Gebruiksinformatie;
         m_useUnitContext = true;
     }
-    if (isOneOf(name, QLatin1StringView("PriceMultiplierRate"), QLatin1StringView("PriceToOrderUnitFactor")))
-        name = u"Omrekenfactor";
-    if (m_useUnitContext && isOneOf(name, QLatin1StringView("Quantity"), QLatin1StringView("QuantityOfUseUnits")))
-        name = u"AantalGebruikseenheden";
-    if (m_useUnitContext && isOneOf(name, QLatin1StringView("MeasureUnitQualifier"), QLatin1StringView("UseUnitDescription"))) {
-        name = u"Gebruikseenheid";
+    if (isOneOf(name, Name::PriceMultiplierRate, Name::PriceToOrderUnitFactor))
+        name = Name::Omrekenfactor;
+    if (m_useUnitContext && isOneOf(name, Name::Quantity, Name::QuantityOfUseUnits))
+        name = Name::AantalGebruikseenheden;
+    if (m_useUnitContext && isOneOf(name, Name::MeasureUnitQualifier, Name::UseUnitDescription)) {
+        name = Name::Gebruikseenheid;
         m_useUnitContext = false;
     }
-    if (name == QLatin1StringView("MeasureUnitQualifier")
-        || (name == QLatin1StringView("MeasureUnitPriceBasis") && m_priceBasisContext)) {
-        name = u"Eenheid";
+    if (name == Name::MeasureUnitQualifier || (name == Name::MeasureUnitPriceBasis && m_priceBasisContext)) {
+        name = Name::Eenheid;
         m_priceBasisContext = false;
     }
-    if (m_priceBasisContext && isOneOf(name, QLatin1StringView("UnitPriceBasis"), QLatin1StringView("NumberOfUnitsInPriceBasis")))
-        name = u"PrijsBasis";
-    if (m_descriptionContext && isOneOf(name, QLatin1StringView("Description"), QLatin1StringView("TradeItemDescription"))) {
-        name = u"Omschrijving";
+    if (m_priceBasisContext && isOneOf(name, Name::UnitPriceBasis, Name::NumberOfUnitsInPriceBasis))
+        name = Name::PrijsBasis;
+    if (m_descriptionContext && isOneOf(name, Name::Description, Name::TradeItemDescription)) {
+        name = Name::Omschrijving;
         m_descriptionContext = false;
     }
-    if (isOneOf(name, QLatin1StringView("SupplierProductGroupDescription"), QLatin1StringView("BuyingGroup")))
-        name = u"Groep";
-    if (isOneOf(name, QLatin1StringView("Date"), QLatin1StringView("StartDatePriceInformation")))
-        name = u"Ingangsdatum";
-    if (isOneOf(name, QLatin1StringView("GrossUnitPrice"), QLatin1StringView("PriceInformation")))
+    if (isOneOf(name, Name::SupplierProductGroupDescription, Name::BuyingGroup))
+        name = Name::Groep;
+    if (isOneOf(name, Name::Date, Name::StartDatePriceInformation))
+        name = Name::Ingangsdatum;
+    if (isOneOf(name, Name::GrossUnitPrice, Name::PriceInformation))
         m_grossPriceContext = true;
-    if (m_grossPriceContext && isOneOf(name, QLatin1StringView("Price"), QLatin1StringView("GrossPrice"))) {
-        name = u"Verkoopprijs";
+    if (m_grossPriceContext && isOneOf(name, Name::Price, Name::GrossPrice)) {
+        name = Name::Verkoopprijs;
         m_grossPriceContext = false;
         m_priceBasisContext = true;
     }
-    if (name == QLatin1StringView("NetUnitPrice"))
+    if (name == Name::NetUnitPrice)
         m_netPriceContext = true;
-    if (m_netPriceContext && name == QLatin1StringView("Price")) {
-        name = u"Inkoopprijs";
+    if (m_netPriceContext && name == Name::Price) {
+        name = Name::Inkoopprijs;
         m_netPriceContext = false;
     }
-    if (isOneOf(name, QLatin1StringView("SuppliersDescription"), QLatin1StringView("TradeItemIdentification")))
+    if (isOneOf(name, Name::SuppliersDescription, Name::TradeItemIdentification))
         m_descriptionContext = true;
 
-    if (name == QLatin1StringView("Leverancier")) {
+    if (name == Name::Leverancier) {
         open.target = Target::Supplier;
     } else {
-        open.field = ImportTable::fieldForElement(name);
+        open.field = fieldOf(name);
         if (open.field != ImportTable::FieldCount)
             open.target = Target::Field;
     }
@@ -179,17 +320,17 @@ void PricatReader::endElement()
 }
 
 // Texts outside a catalogue line (a header date, say) belong to no row and are passed over.
-void PricatReader::text(QStringView content)
+bool PricatReader::wantsText() const
 {
-    if (m_path.isEmpty())
-        return;
+    return !m_path.isEmpty() && (m_path.last().target != Target::None || (m_linePending && m_openLines > 0));
+}
+
+void PricatReader::text(const char *utf8)
+{
     const Open &current = m_path.last();
-    if (current.target == Target::None && !(m_linePending && m_openLines > 0))
-        return;
-    // The XML reader has already turned each CR LF into one LF; a line break reads as a blank.
-    const QStringView trimmed = content.trimmed();
-    QString value = trimmed.toString();
-    if (hasLineBreak(trimmed)) {
+    // The parser has already turned each CR LF into one LF; a line break reads as a blank.
+    QString value = QString::fromUtf8(utf8).trimmed();
+    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))) {
         value.replace(QLatin1Char('\r'), QLatin1Char(' '));
         value.replace(QLatin1Char('\n'), QLatin1Char(' '));
     }

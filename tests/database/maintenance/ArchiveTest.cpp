@@ -1,5 +1,7 @@
 #include "MaintenanceFixture.h"
 
+#include "database/maintenance/DataBackup.h"
+#include "database/maintenance/MaintenanceProgress.h"
 #include "database/maintenance/SafetyBackup.h"
 #include "database/maintenance/ZipReader.h"
 #include "database/maintenance/ZipWriter.h"
@@ -119,7 +121,7 @@ TEST_F(ArchiveTest, RestoreBringsBackADeletedTableAndLeavesATableTheArchiveLacks
     EXPECT_EQ(outcome.problems.value(14), "de tabel ontbreekt in het archief");
     EXPECT_EQ(fileBytes(tablePath(14)), addresses);
     EXPECT_EQ(QDir::currentPath(), currentDirectory);
-    EXPECT_TRUE(QDir(m_dir.path()).entryList({".restore-*"}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({"*~wendolin*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(ArchiveTest, RestoreTakesOnlyBareNamesOfTheTickedTables)
@@ -185,7 +187,7 @@ TEST_F(ArchiveTest, DamagedArchivesChangeNothing)
         EXPECT_FALSE(reason.isEmpty());
         EXPECT_EQ(fileBytes(tablePath(12)), current);
     }
-    EXPECT_TRUE(QDir(m_dir.path()).entryList({".restore-*"}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({"*~wendolin*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(ArchiveTest, RestoreRefusesAnEntryThatIsNoSoundTable)
@@ -243,5 +245,21 @@ TEST_F(ArchiveTest, FullDiskKeepsTheOldArchiveAndTheTables)
         EXPECT_FALSE(m_maintenance.Restore(archivePath("c.zip"), {12}).succeeded(12));
     }
     EXPECT_EQ(fileBytes(tablePath(12)), current);
-    EXPECT_TRUE(QDir(m_dir.path()).entryList({".restore-*"}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({"*~wendolin*"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(ArchiveTest, AnArchiveIsNeverWrittenOverATable)
+{
+    createTable(1);
+    createTable(12);
+    fillArticles(10);
+    MaintenanceProgress progress;
+    for (int k : {1, 12}) {
+        const QByteArray before = fileBytes(tablePath(k));
+        const ArchiveOutcome outcome = DataBackup(m_dbf, QString()).write(tablePath(k), {1, 12}, progress);
+        EXPECT_FALSE(outcome.anySucceeded());
+        EXPECT_TRUE(outcome.problem.contains("tabelbestand")) << outcome.problem.toStdString();
+        EXPECT_EQ(fileBytes(tablePath(k)), before);
+    }
+    EXPECT_EQ(dataFiles(), (QStringList{"0Artik.db", "System.db"}));
 }

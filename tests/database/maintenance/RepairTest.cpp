@@ -195,3 +195,17 @@ TEST_F(RepairTest, RebuildOfAnUnreadableStructureFailsAndChangesNothing)
     EXPECT_EQ(fileBytes(tablePath(12)), QByteArray(20000, 'x'));
     EXPECT_EQ(dataFiles(), filesBefore);
 }
+
+TEST_F(RepairTest, RebuildKeepsTheFilesPermissions)
+{
+    createTable(12);
+    fillArticles(20);
+    for (const QFile::Permissions permissions : {QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup),
+                                                 QFile::Permissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther)}) {
+        SCOPED_TRACE(int(permissions));
+        ASSERT_TRUE(QFile::setPermissions(tablePath(12), permissions));
+        ASSERT_TRUE(m_maintenance.Rebuild(12)) << m_maintenance.lastProblem().toStdString();
+        EXPECT_EQ(QFile::permissions(tablePath(12)) & 0x7077, permissions);
+        EXPECT_EQ(records(12).size(), 20);
+    }
+}

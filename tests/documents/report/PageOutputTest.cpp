@@ -4,11 +4,14 @@
 #include "documents/report/PagePainter.h"
 #include "documents/report/ReportEngine.h"
 #include "documents/report/RichTextBuffer.h"
+#include "documents/report/window/PrinterOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QImage>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -105,7 +108,7 @@ TEST(PageOutput, PrintsWithCopiesJobTitleAndPaperOfTheModel)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("afdruk.pdf")));
-    ASSERT_TRUE(PageOutput::print(model, printer));
+    ASSERT_TRUE(PrinterOutput::print(model, printer));
     EXPECT_EQ(printer.copyCount(), 3);
     EXPECT_EQ(printer.docName(), "Overzicht klanten");
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
@@ -119,7 +122,7 @@ TEST(PageOutput, TakesPaperAndUnprintableBandsFromThePrinter)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setPageSize(QPageSize(QPageSize::A5));
     printer.setPageOrientation(QPageLayout::Landscape);
-    const PageSetup setup = PageOutput::withPrinter(testSetup(), printer);
+    const PageSetup setup = PrinterOutput::withPrinter(testSetup(), printer);
     EXPECT_NEAR(setup.pageWidth(), 210, 0.5);
     EXPECT_NEAR(setup.pageHeight(), 148, 0.5);
     EXPECT_EQ(setup.margins, testSetup().margins);
@@ -161,4 +164,67 @@ TEST(PagePainter, PaintsShadingTextAndOnlyTheSliceOfRichText)
     EXPECT_GT(darkShare(image, firstLine, 128), 0.1);
     const QRect below(40, firstLine.bottom() + 2, 200, firstLine.height());
     EXPECT_EQ(darkShare(image, below, 250), 0.0);
+}
+
+namespace {
+
+// Counts the pieces of text a painter draws, clipped from sight or not.
+class TextCountingEngine : public QPaintEngine {
+public:
+    int texts = 0;
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawTextItem(const QPointF &, const QTextItem &item) override { texts += item.text().trimmed().isEmpty() ? 0 : 1; }
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    Type type() const override { return User; }
+};
+
+class TextCountingDevice : public QPaintDevice {
+public:
+    mutable TextCountingEngine engine;
+    QPaintEngine *paintEngine() const override { return &engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return 2100;
+        case PdmHeight: return 2970;
+        case PdmWidthMM: return 210;
+        case PdmHeightMM: return 297;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 254;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+};
+
+} // namespace
+
+TEST(PagePainter, APageDrawsOnlyItsOwnLinesOfAFlowingText)
+{
+    QStringList lines;
+    for (int i = 1; i <= 120; ++i)
+        lines << QStringLiteral("Regel %1").arg(i);
+    ReportEngine engine(testSetup());
+    const PageModel model = engine.run([&lines](ReportEngine &r) {
+        r.printText(RichTextBuffer::fromPlainText(lines.join(QLatin1Char('\n'))), r.leftMargin(), r.rightEdge());
+    });
+    ASSERT_GT(model.pageCount(), 1);
+    int drawn = 0;
+    for (int page = 0; page < model.pageCount(); ++page) {
+        TextCountingDevice device;
+        QPainter painter(&device);
+        PagePainter(model).paintPage(painter, page);
+        painter.end();
+        drawn += device.engine.texts;
+    }
+    EXPECT_EQ(drawn, lines.size());
 }

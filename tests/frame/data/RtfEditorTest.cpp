@@ -193,6 +193,24 @@ TEST_F(RtfEditorTest, NewDocumentsAreSavedAsAndOverwritingIsAsked)
     EXPECT_FALSE(editor->isModified());
 }
 
+TEST_F(RtfEditorTest, ALayoutIsNeverSavedOverADatabaseFile)
+{
+    show();
+    QTest::keyClicks(editor->editor(), QStringLiteral("Nieuwe tekst"));
+    QByteArray table("SQLite format 3\0", 16);
+    table += QByteArray(200, '\0');
+    const QString target = write(QStringLiteral("0Artik.db"), table);
+    int shown = 0;
+    QString title;
+    {
+        const auto modal = chooseFile(target, &shown, &title);
+        EXPECT_FALSE(editor->save());
+    }
+    EXPECT_TRUE(presenter.lastText().contains(QStringLiteral("tabelbestand"))) << presenter.lastText().toStdString();
+    EXPECT_EQ(read(target), table);
+    EXPECT_TRUE(editor->isModified());
+}
+
 TEST_F(RtfEditorTest, PlainTextStaysPlainText)
 {
     const QString path = write(QStringLiteral("voet.txt"), "Pagina [PAGINA]\r\nCaf\xe9\r\n");

@@ -3,6 +3,7 @@
 #include "core/Dlg.h"
 #include "database/Schema.h"
 #include "database/TDm_DBFuncties.h"
+#include "database/maintenance/DataBackup.h"
 #include "database/maintenance/DatabaseMaintenance.h"
 #include "database/maintenance/MaintenanceTexts.h"
 #include "database/maintenance/window/TabStopDelegate.h"
@@ -410,11 +411,9 @@ void TFrm_DBFuncties::ArchiveNameChanged(const QString &text)
 
 void TFrm_DBFuncties::SaveFieldExit()
 {
-    QString name = m_archiveEdit->text().trimmed();
+    const QString name = DataBackup::archiveName(m_archiveEdit->text());
     if (name.isEmpty())
         return;
-    if (!name.contains(QLatin1String(".ZIP"), Qt::CaseInsensitive))
-        name += QStringLiteral(".zip");
     m_archiveEdit->setText(QFileInfo(name).absoluteFilePath());
 }
 

@@ -1,6 +1,7 @@
 #include "documents/layout/window/PdfSaver.h"
 
 #include "core/Dlg.h"
+#include "core/OutputFile.h"
 #include "documents/report/PageModel.h"
 #include "documents/report/PageOutput.h"
 #include "frame/ShowModal.h"
@@ -10,10 +11,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryFile>
-
-#include <filesystem>
-#include <system_error>
 
 QString PdfSaver::suggestedName(const QString &jobTitle)
 {
@@ -25,28 +22,9 @@ QString PdfSaver::suggestedName(const QString &jobTitle)
     return name + QStringLiteral(".pdf");
 }
 
-bool PdfSaver::write(const report::PageModel &model, const QString &path)
+bool PdfSaver::write(const report::PageModel &model, const QString &path, QString *problem)
 {
-    const QFileInfo target(path);
-    QTemporaryFile part(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-    part.setAutoRemove(false);
-    if (!part.open())
-        return false;
-    const QString partPath = part.fileName();
-    part.close();
-    std::error_code error;
-    if (report::PageOutput::writePdf(model, partPath)) {
-        // A temporary file is private; the document gets the rights of the file it replaces,
-        // or those of an ordinary new file.
-        QFile::setPermissions(partPath, target.exists() ? QFile::permissions(target.absoluteFilePath())
-                                                        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
-                                                              | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
-        std::filesystem::rename(partPath.toStdString(), target.absoluteFilePath().toStdString(), error);
-        if (!error)
-            return true;
-    }
-    QFile::remove(partPath);
-    return false;
+    return report::PageOutput::writePdf(model, path, problem);
 }
 
 bool PdfSaver::save(const report::PageModel &model, QWidget *owner, QString *savedPath)
@@ -67,13 +45,18 @@ bool PdfSaver::save(const report::PageModel &model, QWidget *owner, QString *sav
         return false;
     const QString path = dialog.selectedFiles().constFirst();
     const QString shown = QDir::toNativeSeparators(path);
+    if (const QString refused = OutputFile::refusal(path); !refused.isEmpty()) {
+        Dlg::warning(refused, QStringLiteral("PDF opslaan"));
+        return false;
+    }
     if (QFileInfo::exists(path)
         && !Dlg::ask(QStringLiteral("Het bestand %1 bestaat al. Wilt u het vervangen?").arg(shown),
                      QStringLiteral("PDF opslaan"), Dlg::Answer::No)) {
         return false;
     }
-    if (!write(model, path)) {
-        Dlg::warning(QStringLiteral("Het bestand %1 kan niet worden geschreven.").arg(shown));
+    QString problem;
+    if (!write(model, path, &problem)) {
+        Dlg::warning(problem);
         return false;
     }
     if (savedPath)

@@ -18,7 +18,7 @@ public:
 
     // Writes the whole file beside the target first and puts it in place only when it is
     // complete, so a failed write never destroys an existing file.
-    static bool write(const report::PageModel &model, const QString &path);
+    static bool write(const report::PageModel &model, const QString &path, QString *problem = nullptr);
 
     // A file name from a job title: characters that do not belong in a file name become "_".
     static QString suggestedName(const QString &jobTitle);

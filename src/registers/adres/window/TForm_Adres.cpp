@@ -161,7 +161,7 @@ void TForm_Adres::buildActions()
             [this] { openInputDialog(AdresPage::LeveranciersGroepen, true); });
     connect(Action_LevGrpWyzig, &QAction::triggered, this,
             [this] { openInputDialog(AdresPage::LeveranciersGroepen, false); });
-    connect(Action_LevGrpWis, &QAction::triggered, this, [this] { adres().DeleteSupplierGroup(); });
+    connect(Action_LevGrpWis, &QAction::triggered, this, [this] { adres().deleteSupplierGroup(); });
 
     // Toolbar: print, search, labels, customer folder, the navigator, close.
     describePrintButton(Action_Afdrukken);
@@ -260,7 +260,7 @@ void TForm_Adres::openInputDialog(int page, bool insert)
 void TForm_Adres::Action_WissenExecute()
 {
     if (m_page >= 0)
-        adres().DeleteAddress(m_page);
+        adres().deleteAddress(m_page);
 }
 
 void TForm_Adres::BtnPrintClick()

@@ -1,6 +1,7 @@
 #include "registers/artik/window/TForm_Artikel.h"
 
 #include "core/Dlg.h"
+#include "core/NumberFormats.h"
 #include "database/EngineError.h"
 #include "frame/ShowModal.h"
 #include "frame/UserSettings.h"
@@ -35,8 +36,6 @@
 
 namespace {
 
-const QString moneyFormat = QStringLiteral("0.00;-0.00;#.##");
-const QString quantityFormat = QStringLiteral("0.000;-0.000;#.###");
 
 // The fields the filter dialog offers.
 const QStringList filterFields = {
@@ -52,15 +51,15 @@ QList<GridColumn> articleColumns()
         {"Artikelnr", 15, "ArtikelNr"},
         {"Eh", 5, "Eh", {}, true},
         {"OmschrijvingLang", 50, "Omschrijving"},
-        {"Inkoop", 10, {}, moneyFormat},
-        {"Verkoop", 10, {}, moneyFormat},
+        {"Inkoop", 10, {}, NumberFormats::amountFormat},
+        {"Verkoop", 10, {}, NumberFormats::amountFormat},
         {"LaatstePrWijziging", 10, "Gewijzigd"},
-        {"Inclusief", 10, {}, moneyFormat, true},
-        {"Voorraad", 10, {}, quantityFormat},
-        {"MinVoorraad", 10, "Min.Voor.", quantityFormat},
+        {"Inclusief", 10, {}, NumberFormats::amountFormat, true},
+        {"Voorraad", 10, {}, NumberFormats::normFormat},
+        {"MinVoorraad", 10, "Min.Voor.", NumberFormats::normFormat},
         {"Lever", 20, "Leverancier", {}, true},
         {"BtwCode", 3, "BTW"},
-        {"Tijdsduur", 10, "Tijd", quantityFormat},
+        {"Tijdsduur", 10, "Tijd", NumberFormats::normFormat},
         {"EAN_Nummer", 13, "EAN-Nummer"},
         {"Maat", 15},
         {"Soort", 15},
@@ -74,11 +73,11 @@ QList<GridColumn> articleColumns()
 QList<GridColumn> copyColumns()
 {
     return {
-        {"Tydelyk", 10, "Aantal", quantityFormat},
+        {"Tydelyk", 10, "Aantal", NumberFormats::normFormat},
         {"Eh", 5, "Eh", {}, true},
         {"OmschrijvingLang", 50, "Omschrijving", {}, true},
-        {"Inkoop", 10, {}, moneyFormat, true},
-        {"Verkoop", 10, {}, moneyFormat, true},
+        {"Inkoop", 10, {}, NumberFormats::amountFormat, true},
+        {"Verkoop", 10, {}, NumberFormats::amountFormat, true},
         {"Btw", 5, {}, {}, true},
         {"Artikelnr", 15, "ArtikelNr", {}, true},
     };
@@ -402,7 +401,7 @@ void TForm_Artikel::Action_GroepWisExecute()
         || !Dlg::ask(QStringLiteral("Dit kan niet ongedaan gemaakt worden weet u het zeker?"), Dlg::captionWarning,
                      Dlg::Answer::No, Dlg::Kind::Warning))
         return;
-    TableActions::run([this] { artik().DeleteGroup(); });
+    TableActions::run([this] { artik().deleteGroup(); });
     fcDBTreeView->selectCurrent();
 }
 
