@@ -52,12 +52,12 @@ struct Firm {
     {
         system.wwTable_Btw.appendRecord({QStringLiteral("H"), QStringLiteral("Hoog"), 21.0, 0});
         { TDm_Nacalc module(dbf, system); }
-        Table werkn, lever, adres, projects, groep, artik;
+        Table werkn, lever, adres, projects, groupNumber, artik;
         dbf.OpenTable(werkn, TableId::Employees);
         dbf.OpenTable(lever, TableId::Suppliers);
         dbf.OpenTable(adres, TableId::Customers);
         dbf.OpenTable(projects, TableId::Projects);
-        dbf.OpenTable(groep, TableId::WorkGroups);
+        dbf.OpenTable(groupNumber, TableId::WorkGroups);
         dbf.OpenTable(artik, TableId::Articles);
         for (int i = 0; i < employees; ++i)
             staff << append(werkn, {{"Naam", QStringLiteral("Medewerker %1").arg(i)}, {"Loonkosten", 35.0}, {"UurTarief", 48.5}});
@@ -69,7 +69,7 @@ struct Firm {
         bigProject = append(projects, QList<QPair<const char *, QVariant>>{{"AdresId", customer}, {"Projectnummer", "P2"},
                                                                            {"Omschrijving", "Groot"}} + vat);
         for (int i = 0; i < workGroups; ++i)
-            groups << append(groep, {{"GroepNummer", 10 * (i + 1)}, {"Omschrijving", QStringLiteral("Groep %1").arg(i)}});
+            groups << append(groupNumber, {{"GroepNummer", 10 * (i + 1)}, {"Omschrijving", QStringLiteral("Groep %1").arg(i)}});
         artik.transaction([&] {
             for (int i = 0; i < articles; ++i)
                 stock << append(artik, {{"Artikelnr", QString::number(i)}, {"Omschrijving", "Tegel"}, {"Voorraad", 1e9}});
@@ -96,11 +96,11 @@ struct Firm {
         transaction.commit();
     }
 
-    QList<InvoerRegel> batch() const
+    QList<EntryRow> batch() const
     {
-        QList<InvoerRegel> rows;
+        QList<EntryRow> rows;
         for (int i = 0; i < batchRows; ++i) {
-            InvoerRegel row;
+            EntryRow row;
             row.ID = i + 1;
             row.KlantId = customer;
             row.ProjectId = project;
@@ -133,10 +133,10 @@ void BM_VerwerkInvoer10000(benchmark::State &state)
 {
     Firm &f = firm();
     TDm_Nacalc module(f.dbf, f.system);
-    const QList<InvoerRegel> rows = f.batch();
+    const QList<EntryRow> rows = f.batch();
     for (auto _ : state) {
-        const TDm_Nacalc::VerwerkResultaat result = module.VerwerkInvoer(rows);
-        if (!result.ok() || result.geboekt != batchRows)
+        const TDm_Nacalc::BookingResult result = module.bookBatch(rows);
+        if (!result.ok() || result.booked != batchRows)
             state.SkipWithError("booking failed");
     }
 }
@@ -153,7 +153,7 @@ void BM_OpenWindowOn50000Lines(benchmark::State &state)
         window.show();
         TreeModel *tree = window.fcDBTreeView->treeModel();
         Table &groups = window.nacalc().wwTable_NacGrp;
-        window.nacalc().GaNaarProject(f.bigProject);
+        window.nacalc().goToProject(f.bigProject);
         window.fcDBTreeView->setCurrentIndex(
             tree->find({f.customer, f.bigProject, groups.lookup(QStringLiteral("ProjectId"), {f.bigProject}, QStringLiteral("NacGrpId"))}));
         QApplication::processEvents();

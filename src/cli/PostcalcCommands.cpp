@@ -46,7 +46,7 @@ std::optional<OpenedPostcalc> openPostcalc(CommandContext &context)
 // The project by its number; 0 after a message on err when there is none.
 qint64 projectByNumber(CommandContext &context, TDm_Nacalc &module, const QString &number)
 {
-    if (!module.GaNaarProjectnummer(number)) {
+    if (!module.goToProjectNumber(number)) {
         context.err << QStringLiteral("Project %1 bestaat niet.\n").arg(number);
         return 0;
     }
@@ -64,14 +64,14 @@ int book(CommandContext &context, const QString &path)
         context.err << file.error << QStringLiteral("\nEr is niets geboekt.\n");
         return 1;
     }
-    const TDm_Nacalc::VerwerkResultaat result = module.VerwerkInvoer(file.rows);
+    const TDm_Nacalc::BookingResult result = module.bookBatch(file.rows);
     if (!result.ok()) {
-        const QString where = result.foutRegel >= 0 ? QStringLiteral("Regel %1: ").arg(file.lineNumbers.value(result.foutRegel))
+        const QString where = result.failedRow >= 0 ? QStringLiteral("Regel %1: ").arg(file.lineNumbers.value(result.failedRow))
                                                     : QString();
-        context.err << where << result.fout << QStringLiteral("\nEr is niets geboekt.\n");
+        context.err << where << result.error << QStringLiteral("\nEr is niets geboekt.\n");
         return 1;
     }
-    context.out << QStringLiteral("%1 regels geboekt.\n").arg(result.geboekt);
+    context.out << QStringLiteral("%1 regels geboekt.\n").arg(result.booked);
     return 0;
 }
 
@@ -98,14 +98,14 @@ int lines(CommandContext &context, const QString &projectnummer)
     for (const QVariantList &row : rows) {
         const int kind = row[Soort].toInt();
         const QString soort = PostcalcKind::isValid(kind) ? PostcalcKind::info(kind).csvName : QString::number(kind);
-        const double aantal = row[Aantal].toDouble();
-        const double inkoop = row[Inkoop].toDouble();
+        const double quantity = row[Aantal].toDouble();
+        const double cost = row[Inkoop].toDouble();
         QString text = row[Omschrijving].toString();
         text.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
         context.out << row[Datum].toString() << ';' << soort << ';' << row[Groep].toString() << ';'
-                    << module.performerName(kind, row[Uitvoerende].toLongLong()) << ';' << plainNumber(aantal, 3) << ';'
-                    << plainNumber(inkoop) << ';' << plainNumber(row[Verkoop].toDouble()) << ';'
-                    << plainNumber(aantal * inkoop) << ';' << row[Btw].toString() << ';' << text << '\n';
+                    << module.performerName(kind, row[Uitvoerende].toLongLong()) << ';' << plainNumber(quantity, 3) << ';'
+                    << plainNumber(cost) << ';' << plainNumber(row[Verkoop].toDouble()) << ';'
+                    << plainNumber(quantity * cost) << ';' << row[Btw].toString() << ';' << text << '\n';
     }
     return 0;
 }
@@ -134,15 +134,15 @@ int postcalcTotals(CommandContext &context)
     const qint64 project = projectByNumber(context, module, context.arguments[0]);
     if (project == 0)
         return 1;
-    const TDm_Nacalc::Voet voet = module.projectVoet(project);
+    const TDm_Nacalc::FooterSums voet = module.projectSums(project);
     const auto print = [&](const char *key, double value) {
         context.out << QLatin1String(key) << '=' << plainNumber(value) << '\n';
     };
-    print("Uren", voet.uren);
-    print("Loon", voet.totalen[PostcalcKind::Arbeid]);
-    print("Materiaal", voet.totalen[PostcalcKind::Materiaal]);
-    print("Materieel", voet.totalen[PostcalcKind::Materieel]);
-    print("Derden", voet.totalen[PostcalcKind::Derden]);
+    print("Uren", voet.hours);
+    print("Loon", voet.costs[PostcalcKind::Arbeid]);
+    print("Materiaal", voet.costs[PostcalcKind::Materiaal]);
+    print("Materieel", voet.costs[PostcalcKind::Materieel]);
+    print("Derden", voet.costs[PostcalcKind::Derden]);
     for (const char *field : {"VcUren", "VcLoon", "VcMateriaal", "VcMaterieel", "VcDerden"})
         print(field, module.wwTable_Project.value(QLatin1String(field)).toDouble());
     return 0;
@@ -154,7 +154,7 @@ int printOverview(CommandContext &context, PostcalcOverview::Kind kind)
 {
     QStringList arguments = context.arguments;
     QString projectnummer;
-    if (kind != PostcalcOverview::Kind::Uren) {
+    if (kind != PostcalcOverview::Kind::AllHours) {
         if (arguments.isEmpty() || arguments.first().startsWith(QLatin1String("--"))) {
             context.err << QStringLiteral("Geef het projectnummer.\n");
             return 2;
@@ -188,7 +188,7 @@ int printOverview(CommandContext &context, PostcalcOverview::Kind kind)
         return 1;
     TDm_Nacalc &module = *opened->module;
     qint64 project = 0;
-    if (kind != PostcalcOverview::Kind::Uren) {
+    if (kind != PostcalcOverview::Kind::AllHours) {
         project = projectByNumber(context, module, projectnummer);
         if (project == 0)
             return 1;
@@ -205,11 +205,11 @@ QList<PrintKind> postcalcPrintKinds()
     using Kind = PostcalcOverview::Kind;
     return {
         {QStringLiteral("mandays"), QStringLiteral("mandays PROJECTNR [--from DD-MM-JJJJ --to DD-MM-JJJJ] --pdf OUT"),
-         [](CommandContext &context) { return printOverview(context, Kind::Mandagen); }},
+         [](CommandContext &context) { return printOverview(context, Kind::ManDays); }},
         {QStringLiteral("hours"), QStringLiteral("hours [--from DD-MM-JJJJ --to DD-MM-JJJJ] --pdf OUT"),
-         [](CommandContext &context) { return printOverview(context, Kind::Uren); }},
+         [](CommandContext &context) { return printOverview(context, Kind::AllHours); }},
         {QStringLiteral("period"), QStringLiteral("period PROJECTNR [--from DD-MM-JJJJ --to DD-MM-JJJJ] --pdf OUT"),
-         [](CommandContext &context) { return printOverview(context, Kind::Periode); }},
+         [](CommandContext &context) { return printOverview(context, Kind::PeriodOverview); }},
     };
 }
 
@@ -239,7 +239,7 @@ QList<DemoPart> postcalcDemoParts()
                  for (int row = 0; row < projects.recordCount(); ++row)
                      ids << projects.valueAt(row, key).toLongLong();
                  for (qint64 id : ids) {
-                     if (estimate.GaNaarProject(id)) {
+                     if (estimate.goToProject(id)) {
                          estimate.ZetLocatieModus(estimate.projectLocatie());
                          estimate.BerekenProjectTotalen();
                      }

@@ -104,7 +104,7 @@ BookingFile BookingFile::parse(const QString &text, const TDm_Nacalc &module)
     if (head.join(QLatin1Char(';')) != header())
         return fail(1, QStringLiteral("de kopregel moet luiden: %1").arg(header()));
 
-    const qint64 hours = module.uurEenheid();
+    const qint64 hours = module.hourUnit();
     for (int index = 1; index < lines.size(); ++index) {
         const int lineNumber = index + 1;
         if (lines[index].trimmed().isEmpty())
@@ -115,11 +115,11 @@ BookingFile BookingFile::parse(const QString &text, const TDm_Nacalc &module)
         for (QString &field : fields)
             field = field.trimmed();
 
-        InvoerRegel row;
-        const std::optional<QDate> datum = Formats::parseDate(fields[Datum]);
-        if (!datum || !datum->isValid())
+        EntryRow row;
+        const std::optional<QDate> date = Formats::parseDate(fields[Datum]);
+        if (!date || !date->isValid())
             return fail(lineNumber, QStringLiteral("ongeldige datum \"%1\".").arg(fields[Datum]));
-        row.Datum = *datum;
+        row.Datum = *date;
 
         row.KlantId = relation(module.TbKlntHlp, fields[Klant]);
         if (row.KlantId == 0)
@@ -128,7 +128,7 @@ BookingFile BookingFile::parse(const QString &text, const TDm_Nacalc &module)
                                                       QStringLiteral("ProjectId")));
         if (row.ProjectId == 0)
             return fail(lineNumber, QStringLiteral("project \"%1\" bestaat niet bij deze klant.").arg(fields[Project]));
-        if (module.projectAfgerond(row.ProjectId))
+        if (module.projectFinished(row.ProjectId))
             return fail(lineNumber, QStringLiteral("project \"%1\" is afgerond.").arg(fields[Project]));
 
         row.Relatiecode = PostcalcKind::fromCsvName(fields[Soort]);
@@ -156,27 +156,27 @@ BookingFile BookingFile::parse(const QString &text, const TDm_Nacalc &module)
         if (row.GroepId == 0)
             return fail(lineNumber, QStringLiteral("onbekende groep \"%1\".").arg(fields[Groep]));
 
-        const std::optional<double> aantal = Formats::parseNumber(fields[Aantal]);
-        if (!aantal)
+        const std::optional<double> quantity = Formats::parseNumber(fields[Aantal]);
+        if (!quantity)
             return fail(lineNumber, QStringLiteral("ongeldig aantal \"%1\".").arg(fields[Aantal]));
-        row.Aantal = *aantal;
+        row.Aantal = *quantity;
 
         const bool labour = row.Relatiecode == PostcalcKind::Arbeid;
         if (fields[Prijs].isEmpty() && labour) {
             row.Inkoop = module.wwTable_Werkn.lookup(QStringLiteral("AdresId"), {row.Uitvoerende}, QStringLiteral("Loonkosten"))
                              .toDouble();
         } else {
-            const std::optional<double> prijs = Formats::parseAmount(fields[Prijs]);
-            if (!prijs)
+            const std::optional<double> price = Formats::parseAmount(fields[Prijs]);
+            if (!price)
                 return fail(lineNumber, QStringLiteral("ongeldige prijs \"%1\".").arg(fields[Prijs]));
-            row.Inkoop = *prijs;
+            row.Inkoop = *price;
         }
         row.Verkoop = labour ? module.wwTable_Werkn.lookup(QStringLiteral("AdresId"), {row.Uitvoerende},
                                                            QStringLiteral("UurTarief")).toDouble()
                              : row.Inkoop;
         row.Eenheid = labour ? hours : 0;
         row.Omschrijving = fields[Omschrijving];
-        row.BTWCode = fields[Btw].isEmpty() ? module.projectBtwCode(row.ProjectId, row.Relatiecode) : fields[Btw].toUpper();
+        row.BTWCode = fields[Btw].isEmpty() ? module.projectVatCode(row.ProjectId, row.Relatiecode) : fields[Btw].toUpper();
         if (row.BTWCode.isEmpty())
             return fail(lineNumber, QStringLiteral("de BTW-code ontbreekt."));
         if (!module.system().vatPercentage(row.BTWCode))

@@ -15,7 +15,7 @@ class TDm_Nacalc;
 // wage cost; labour is sold at the employee's hourly rate, everything else at its price. An
 // empty "btw" takes the project's code of the kind.
 struct BookingFile {
-    QList<InvoerRegel> rows;
+    QList<EntryRow> rows;
     QList<int> lineNumbers;  // the file line of each row, for messages
     QString error;           // "Regel 3: ..." when the file cannot be booked; rows are empty then
 

@@ -16,7 +16,7 @@ namespace {
 
 struct Hours {
     const char *employee;  // search code
-    int groep;
+    int groupNumber;
     int firstDay;          // working days from the project's start
     int days;
     double hours;
@@ -26,10 +26,10 @@ struct Hours {
 struct Other {
     int kind;
     const char *performer;  // search code
-    int groep;
+    int groupNumber;
     int day;
-    double aantal;
-    double prijs;           // 0: the article's price
+    double quantity;
+    double price;           // 0: the article's price
     const char *text;       // empty: a picked article
 };
 
@@ -38,7 +38,7 @@ struct Project {
     QDate start;           // a Monday
     std::vector<Hours> hours;
     std::vector<Other> others;
-    bool afgerond;
+    bool finished;
 };
 
 const std::vector<Project> &projects()
@@ -80,7 +80,7 @@ class ArticlePicker {
 public:
     explicit ArticlePicker(Table &articles) : m_articles(articles) { m_articles.first(); }
 
-    void pick(InvoerRegel &row)
+    void pick(EntryRow &row)
     {
         while (!m_articles.eof() && m_articles.value(QStringLiteral("Voorraad")).toDouble() < row.Aantal)
             m_articles.next();
@@ -104,12 +104,12 @@ Summary fill(TDm_Nacalc &module)
 {
     Summary summary;
     ArticlePicker articles(module.wwTable_Artik);
-    const qint64 hourUnit = module.uurEenheid();
+    const qint64 hourUnit = module.hourUnit();
     for (const Project &project : projects()) {
-        const qint64 klant =
+        const qint64 customer =
             keyOf(module.TbKlntHlp.lookup(QStringLiteral("Zoekcode"), {QLatin1String(project.customer)}, QStringLiteral("AdresId")));
-        const qint64 projectId = keyOf(module.TbProjHlp.lookup(QStringLiteral("AdresId"), {klant}, QStringLiteral("ProjectId")));
-        if (klant == 0 || projectId == 0)
+        const qint64 projectId = keyOf(module.TbProjHlp.lookup(QStringLiteral("AdresId"), {customer}, QStringLiteral("ProjectId")));
+        if (customer == 0 || projectId == 0)
             fail(QStringLiteral("Het demoproject van %1 ontbreekt.").arg(QLatin1String(project.customer)));
         const auto group = [&](int number) {
             const qint64 id = keyOf(module.TbGrpHlp.lookup(QStringLiteral("GroepNummer"), {number}, QStringLiteral("GroepId")));
@@ -129,22 +129,22 @@ Summary fill(TDm_Nacalc &module)
                 fail(QStringLiteral("De demorelatie %1 ontbreekt.").arg(QLatin1String(code)));
             return keyOf(id);
         };
-        const auto newRow = [&](int kind, int groep, int day) {
-            InvoerRegel row;
-            row.KlantId = klant;
+        const auto newRow = [&](int kind, int groupNumber, int day) {
+            EntryRow row;
+            row.KlantId = customer;
             row.ProjectId = projectId;
-            row.GroepId = group(groep);
+            row.GroepId = group(groupNumber);
             row.Datum = workingDay(project.start, day);
             row.Relatiecode = kind;
-            row.BTWCode = module.projectBtwCode(projectId, kind);
+            row.BTWCode = module.projectVatCode(projectId, kind);
             return row;
         };
 
-        QList<InvoerRegel> batch;
+        QList<EntryRow> batch;
         for (const Hours &hours : project.hours) {
             const qint64 employee = performer(PostcalcKind::Arbeid, hours.employee);
             for (int day = hours.firstDay; day < hours.firstDay + hours.days; ++day) {
-                InvoerRegel row = newRow(PostcalcKind::Arbeid, hours.groep, day);
+                EntryRow row = newRow(PostcalcKind::Arbeid, hours.groupNumber, day);
                 row.Uitvoerende = employee;
                 row.Aantal = row.Datum.dayOfWeek() == Qt::Friday ? hours.fridayHours : hours.hours;
                 row.Eenheid = hourUnit;
@@ -155,39 +155,39 @@ Summary fill(TDm_Nacalc &module)
             }
         }
         for (const Other &other : project.others) {
-            InvoerRegel row = newRow(other.kind, other.groep, other.day);
+            EntryRow row = newRow(other.kind, other.groupNumber, other.day);
             row.Uitvoerende = performer(other.kind, other.performer);
-            row.Aantal = other.aantal;
+            row.Aantal = other.quantity;
             if (*other.text == '\0') {
                 articles.pick(row);
             } else {
                 row.Omschrijving = QString::fromUtf8(other.text);
-                row.Inkoop = other.prijs;
-                row.Verkoop = other.prijs * 1.15;
+                row.Inkoop = other.price;
+                row.Verkoop = other.price * 1.15;
             }
             batch << row;
         }
         for (int i = 0; i < batch.size(); ++i)
             batch[i].ID = i + 1;
 
-        const TDm_Nacalc::VerwerkResultaat result = module.VerwerkInvoer(batch);
+        const TDm_Nacalc::BookingResult result = module.bookBatch(batch);
         if (!result.ok())
-            fail(QStringLiteral("De nacalculatie van %1 is niet geboekt: %2").arg(QLatin1String(project.customer), result.fout));
-        summary.lines += result.geboekt;
+            fail(QStringLiteral("De nacalculatie van %1 is niet geboekt: %2").arg(QLatin1String(project.customer), result.error));
+        summary.lines += result.booked;
         ++summary.projects;
 
-        if (module.GaNaarProject(projectId)) {
+        if (module.goToProject(projectId)) {
             Table &view = module.wwTable_Project;
             view.edit();
             view.setValue(QStringLiteral("NacOpslagLonen"), 10.0);
             view.setValue(QStringLiteral("NacOpslagMateriaal"), 15.0);
             view.setValue(QStringLiteral("NacOpslagMaterieel"), 10.0);
             view.setValue(QStringLiteral("NacOpslagDerden"), 5.0);
-            view.setValue(QStringLiteral("NacalStatus"), project.afgerond ? 1 : 0);
+            view.setValue(QStringLiteral("NacalStatus"), project.finished ? 1 : 0);
             view.post();
         }
     }
-    module.Vernieuw();
+    module.refreshViews();
     return summary;
 }
 

@@ -5,8 +5,8 @@
 #include <QString>
 
 // One row of an entry batch, as the entry dialog and a booking file collect them. Nothing of a
-// batch reaches the tables until TDm_Nacalc::VerwerkInvoer books it whole.
-struct InvoerRegel {
+// batch reaches the tables until TDm_Nacalc::bookBatch books it whole.
+struct EntryRow {
     int ID = 0;  // the row's sequence number in the batch; 0 while it was never saved
     qint64 KlantId = 0;
     qint64 ProjectId = 0;

@@ -112,11 +112,11 @@ PostcalcOverview::PostcalcOverview(TDm_Nacalc &module, Kind kind, Period period,
 QString PostcalcOverview::title() const
 {
     switch (m_kind) {
-    case Kind::Mandagen:
+    case Kind::ManDays:
         return QStringLiteral("Mandagenregister");
-    case Kind::Uren:
+    case Kind::AllHours:
         return QStringLiteral("Urenoverzicht alle medewerkers");
-    case Kind::Periode:
+    case Kind::PeriodOverview:
         break;
     }
     return QStringLiteral("Periodeoverzicht");
@@ -132,16 +132,16 @@ QList<PostcalcOverview::Line> PostcalcOverview::selectLines() const
     QString where, order;
     QVariantList params{m_period.begin.toString(Qt::ISODate), m_period.end.toString(Qt::ISODate)};
     switch (m_kind) {
-    case Kind::Mandagen:
+    case Kind::ManDays:
         where = QStringLiteral("ProjectId = ?3 AND RelatieCode = 0");
         order = QStringLiteral("ProjectId, RelatieCode, Uitvoerende, Datum");
         params << m_projectId;
         break;
-    case Kind::Uren:
+    case Kind::AllHours:
         where = QStringLiteral("RelatieCode = 0");
         order = QStringLiteral("RelatieCode, Uitvoerende, Datum");
         break;
-    case Kind::Periode:
+    case Kind::PeriodOverview:
         where = QStringLiteral("ProjectId = ?3");
         order = QStringLiteral("RelatieCode, Datum, Uitvoerende");
         params << m_projectId;
@@ -158,12 +158,12 @@ QList<PostcalcOverview::Line> PostcalcOverview::selectLines() const
     lines.reserve(rows.size());
     for (const QVariantList &row : rows) {
         Line line;
-        line.datum = QDate::fromString(row[0].toString(), Qt::ISODate);
-        line.aantal = row[1].toDouble();
-        line.eenheid = row[2].toLongLong();
-        line.omschrijving = row[3].toString().trimmed();
-        line.inkoop = row[4].toDouble();
-        line.uitvoerende = row[5].toLongLong();
+        line.date = QDate::fromString(row[0].toString(), Qt::ISODate);
+        line.quantity = row[1].toDouble();
+        line.unit = row[2].toLongLong();
+        line.text = row[3].toString().trimmed();
+        line.cost = row[4].toDouble();
+        line.performer = row[5].toLongLong();
         line.kind = row[6].toInt();
         line.projectId = row[7].toLongLong();
         lines << line;
@@ -253,8 +253,8 @@ report::PageModel PostcalcOverview::build() const
     bool allPrinted = false;
     report::PageModel model;
 
-    if (m_kind == Kind::Mandagen || m_kind == Kind::Uren) {
-        const bool manDays = m_kind == Kind::Mandagen;
+    if (m_kind == Kind::ManDays || m_kind == Kind::AllHours) {
+        const bool manDays = m_kind == Kind::ManDays;
         const std::vector<Stop> rowStops = manDays ? std::vector<Stop>{{0.12}, {0.1, TextAlign::Right}, {0.78, TextAlign::Left, wideInnerMargin}}
                                                    : std::vector<Stop>{{0.1}, {0.1}, {0.08, TextAlign::Right}, {0.18},
                                                                        {0.08, TextAlign::Right}, {0.46, TextAlign::Left, wideInnerMargin}};
@@ -305,10 +305,10 @@ report::PageModel PostcalcOverview::build() const
             };
             for (const Line &line : lines) {
                 setStops(report, rowStops);
-                if (line.uitvoerende != current) {
+                if (line.performer != current) {
                     if (current != -1)
                         closeEmployee();
-                    current = line.uitvoerende;
+                    current = line.performer;
                     hours = 0;
                     const QVariant name = employee(current, "Naam");
                     report.setBold(true);
@@ -321,9 +321,9 @@ report::PageModel PostcalcOverview::build() const
                         printPieces(report, {{0, name.toString()}});
                     report.setBold(false);
                 }
-                hours += line.aantal;
-                totals.uren += line.aantal;
-                QString cells = QLatin1Char('\t') + Formats::formatShortDate(line.datum);
+                hours += line.quantity;
+                totals.hours += line.quantity;
+                QString cells = QLatin1Char('\t') + Formats::formatShortDate(line.date);
                 if (!manDays) {
                     const QVariant customer = project("AdresId", line.projectId);
                     const QVariant code = customer.isValid()
@@ -334,10 +334,10 @@ report::PageModel PostcalcOverview::build() const
                                                       + QLatin1Char('\t') + project("Omschrijving", line.projectId).toString()
                                                 : QStringLiteral("\tOnbekend\t");
                 }
-                cells += QLatin1Char('\t') + amount(line.aantal);
-                printRowWithBlock(report, cells, line.omschrijving, blockLeft, blockRight);
+                cells += QLatin1Char('\t') + amount(line.quantity);
+                printRowWithBlock(report, cells, line.text, blockLeft, blockRight);
             }
-            totals.perKind[0] = totals.uren;
+            totals.perKind[0] = totals.hours;
             allPrinted = true;
             if (current != -1)
                 closeEmployee();
@@ -437,7 +437,7 @@ report::PageModel PostcalcOverview::build() const
         totals = {};
         const AllPrintedScope scope(allPrinted);
         for (int kind = 0; kind < 4; ++kind)
-            totals.vorigePeriodes += earlierCost[std::size_t(kind)] * (100 + opslag[std::size_t(kind)]) / 100;
+            totals.earlierPeriods += earlierCost[std::size_t(kind)] * (100 + opslag[std::size_t(kind)]) / 100;
         int current = -1;
         double running = 0;
         QDate lastDate;
@@ -465,7 +465,7 @@ report::PageModel PostcalcOverview::build() const
                 lastDate = QDate();
                 report.setBold(true);
                 if (current == 0) {
-                    closingLine(QStringLiteral("\tUren\t") + amount(totals.uren) + QStringLiteral("\t\t\t\t"), kindLabels[0], running);
+                    closingLine(QStringLiteral("\tUren\t") + amount(totals.hours) + QStringLiteral("\t\t\t\t"), kindLabels[0], running);
                     totals.perKind[0] = running;
                 } else {
                     closeKind();
@@ -482,22 +482,22 @@ report::PageModel PostcalcOverview::build() const
             }
             const int kind = std::clamp(line.kind, 0, 3);
             QString date;
-            if (line.datum != lastDate) {
-                date = Formats::formatShortDate(line.datum);
-                lastDate = line.datum;
+            if (line.date != lastDate) {
+                date = Formats::formatShortDate(line.date);
+                lastDate = line.date;
             }
             const QString unit =
-                m_module.system().wwTable_Eh.lookup(QStringLiteral("EenheidId"), {line.eenheid}, QStringLiteral("EhAfkorting")).toString();
-            QString text = line.omschrijving;
+                m_module.system().wwTable_Eh.lookup(QStringLiteral("EenheidId"), {line.unit}, QStringLiteral("EhAfkorting")).toString();
+            QString text = line.text;
             if (line.kind == 0) {
-                const QVariant name = employee(line.uitvoerende, "Naam");
+                const QVariant name = employee(line.performer, "Naam");
                 text = (name.isValid() ? name.toString() + QLatin1Char(' ') : QStringLiteral("Onbekend ")) + text;
             }
-            const double price = line.inkoop * (100 + opslag[std::size_t(kind)]) / 100;
-            const double lineAmount = line.aantal * price;
+            const double price = line.cost * (100 + opslag[std::size_t(kind)]) / 100;
+            const double lineAmount = line.quantity * price;
             // Date, quantity and unit on the block's first line, price and amount on its last.
             const double top = report.lineTop();
-            report.println(QLatin1Char('\t') + date + QLatin1Char('\t') + amount(line.aantal) + QLatin1Char('\t') + unit);
+            report.println(QLatin1Char('\t') + date + QLatin1Char('\t') + amount(line.quantity) + QLatin1Char('\t') + unit);
             const double rowBottom = report.lineTop();
             report.setLineTop(top);
             report.printText(report::RichTextBuffer::fromPlainText(text.trimmed()), blockLeft, blockRight);
@@ -506,7 +506,7 @@ report::PageModel PostcalcOverview::build() const
             report.setLineTop(std::max(rowBottom, report.lineTop()));
             running += lineAmount;
             if (line.kind == 0)
-                totals.uren += line.aantal;
+                totals.hours += line.quantity;
         }
         allPrinted = true;
         setStops(report, rowStops);
@@ -521,16 +521,16 @@ report::PageModel PostcalcOverview::build() const
         report.println(QStringLiteral("\tT O T A L E N"));
         report.setBold(false);
         // The amounts stand in the last column, where the rules below them go.
-        report.println(QStringLiteral("\tUren\t") + amount(totals.uren) + QStringLiteral("\t\tArbeidsloon\t\t")
+        report.println(QStringLiteral("\tUren\t") + amount(totals.hours) + QStringLiteral("\t\tArbeidsloon\t\t")
                        + amount(totals.perKind[0]));
         for (int kind = 1; kind < 4; ++kind)
             report.println(QStringLiteral("\t\t\t\t") + kindLabels[kind] + QStringLiteral("\t\t") + amount(totals.perKind[std::size_t(kind)]));
         const QString prefix = QStringLiteral("\t\t\t\t\t");
         layout::PrintOperations::OnderStreep(report, prefix);
-        report.println(QStringLiteral("\t\t\t\tTotaal huidige periode\t\t") + amount(totals.huidigePeriode()));
-        report.println(QStringLiteral("\t\t\t\tTotaal vorige periodes\t\t") + amount(totals.vorigePeriodes));
+        report.println(QStringLiteral("\t\t\t\tTotaal huidige periode\t\t") + amount(totals.currentPeriod()));
+        report.println(QStringLiteral("\t\t\t\tTotaal vorige periodes\t\t") + amount(totals.earlierPeriods));
         layout::PrintOperations::OnderStreep(report, prefix);
-        report.println(QStringLiteral("\t\t\t\tTotaal t/m deze periode\t\t") + amount(totals.vorigePeriodes + totals.huidigePeriode()));
+        report.println(QStringLiteral("\t\t\t\tTotaal t/m deze periode\t\t") + amount(totals.earlierPeriods + totals.currentPeriod()));
         layout::PrintOperations::DubbelStreep(report, prefix);
     });
     m_totals = totals;

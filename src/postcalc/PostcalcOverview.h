@@ -22,17 +22,17 @@ class TDm_Nacalc;
 // cursor is filtered.
 class PostcalcOverview {
 public:
-    enum class Kind { Mandagen, Uren, Periode };
+    enum class Kind { ManDays, AllHours, PeriodOverview };
     struct Period {
         QDate begin;
         QDate end;
     };
     // The figures a run printed: hours (of labour), the period total per kind, earlier periods.
     struct Totals {
-        double uren = 0;
+        double hours = 0;
         std::array<double, 4> perKind{};
-        double vorigePeriodes = 0;
-        double huidigePeriode() const { return perKind[0] + perKind[1] + perKind[2] + perKind[3]; }
+        double earlierPeriods = 0;
+        double currentPeriod() const { return perKind[0] + perKind[1] + perKind[2] + perKind[3]; }
     };
 
     // Monday to Friday of the last working week that has ended.
@@ -48,12 +48,12 @@ public:
 
 private:
     struct Line {
-        QDate datum;
-        double aantal = 0;
-        qint64 eenheid = 0;
-        QString omschrijving;
-        double inkoop = 0;
-        qint64 uitvoerende = 0;
+        QDate date;
+        double quantity = 0;
+        qint64 unit = 0;
+        QString text;
+        double cost = 0;
+        qint64 performer = 0;
         int kind = 0;
         qint64 projectId = 0;
     };

@@ -178,21 +178,21 @@ QString TDm_Nacalc::quantityFormat() const { return m_system.quantityFormat(); }
 
 // ---- Status --------------------------------------------------------------------
 
-bool TDm_Nacalc::isAfgerond(const QVariant &nacalStatus)
+bool TDm_Nacalc::isFinished(const QVariant &nacalStatus)
 {
     return !nacalStatus.isNull() && nacalStatus.toInt() == 1;
 }
 
-bool TDm_Nacalc::projectAfgerond(qint64 projectId) const
+bool TDm_Nacalc::projectFinished(qint64 projectId) const
 {
     if (projectId == 0 || !TbProjHlp.isOpen())
         return false;
-    return isAfgerond(TbProjHlp.lookup(QStringLiteral("ProjectId"), {projectId}, QStringLiteral("NacalStatus")));
+    return isFinished(TbProjHlp.lookup(QStringLiteral("ProjectId"), {projectId}, QStringLiteral("NacalStatus")));
 }
 
-bool TDm_Nacalc::currentProjectAfgerond() const { return projectAfgerond(currentProjectId()); }
+bool TDm_Nacalc::currentProjectFinished() const { return projectFinished(currentProjectId()); }
 
-QString TDm_Nacalc::afgerondText()
+QString TDm_Nacalc::finishedText()
 {
     return QStringLiteral("Dit project is afgerond; er kunnen geen regels worden ingevoerd, gewijzigd of gewist.");
 }
@@ -224,8 +224,8 @@ void TDm_Nacalc::guardLine(Table &table)
     const qint64 project = table.state() == Table::State::Insert || table.isEmpty()
                                ? currentProjectId()
                                : keyOf(table.value(QStringLiteral("ProjectId")));
-    if (projectAfgerond(project))
-        throw EngineError(EngineError::InvalidState, afgerondText());
+    if (projectFinished(project))
+        throw EngineError(EngineError::InvalidState, finishedText());
 }
 
 // ---- Projects ----------------------------------------------------------------------
@@ -251,14 +251,14 @@ void TDm_Nacalc::wwTable_ProjectNewRecord(Table &table)
     table.edit();
 }
 
-bool TDm_Nacalc::ProjectInvoeren()
+bool TDm_Nacalc::insertProject()
 {
     if (!m_ready)
         return false;
     try {
         wwTable_Project.checkBrowseMode();
         wwTable_Project.append();
-        m_nieuwProjectId = currentProjectId();
+        m_newProjectId = currentProjectId();
         TbProjHlp.refresh();
         return true;
     } catch (const EngineError &error) {
@@ -271,14 +271,14 @@ bool TDm_Nacalc::ProjectInvoeren()
 
 void TDm_Nacalc::onProjectMoved()
 {
-    if (m_nieuwProjectId != 0 && !m_refreshing && currentProjectId() != m_nieuwProjectId)
-        m_nieuwProjectId = 0;
+    if (m_newProjectId != 0 && !m_refreshing && currentProjectId() != m_newProjectId)
+        m_newProjectId = 0;
 }
 
-bool TDm_Nacalc::ProjectOpslaan()
+bool TDm_Nacalc::saveProject()
 {
     try {
-        const bool nieuw = isNieuwProject();
+        const bool nieuw = isNewProject();
         if (wwTable_Project.isEditing())
             wwTable_Project.post();
         if (nieuw && m_system.hasSettingsRecord()) {
@@ -286,7 +286,7 @@ bool TDm_Nacalc::ProjectOpslaan()
             m_system.wwTable_System.setValue(QStringLiteral("ProjectNr"), wwTable_Project.value(QStringLiteral("Projectnummer")));
             m_system.wwTable_System.post();
         }
-        m_nieuwProjectId = 0;
+        m_newProjectId = 0;
         return true;
     } catch (const EngineError &error) {
         Dlg::error(QStringLiteral("Het project is niet opgeslagen.\r\n") + error.message());
@@ -294,13 +294,13 @@ bool TDm_Nacalc::ProjectOpslaan()
     }
 }
 
-void TDm_Nacalc::ProjectAnnuleren()
+void TDm_Nacalc::cancelProject()
 {
     try {
-        const bool nieuw = isNieuwProject();
+        const bool nieuw = isNewProject();
         if (wwTable_Project.isEditing())
             wwTable_Project.cancel();
-        m_nieuwProjectId = 0;
+        m_newProjectId = 0;
         if (nieuw && currentProjectId() != 0) {
             wwTable_Project.remove();
             TbProjHlp.refresh();
@@ -310,7 +310,7 @@ void TDm_Nacalc::ProjectAnnuleren()
     }
 }
 
-QString TDm_Nacalc::voorcalculatieAanwezigText()
+QString TDm_Nacalc::estimateExistsText()
 {
     return QStringLiteral("Er is een voorcalculatie van dit project aanwezig,\r\nprojectgegevens zijn niet gewist!");
 }
@@ -321,12 +321,12 @@ void TDm_Nacalc::runBusy(const std::function<void()> &work)
     work();
 }
 
-TDm_Nacalc::WisResultaat TDm_Nacalc::ProjectWissen()
+TDm_Nacalc::DeleteResult TDm_Nacalc::ProjectWissen()
 {
     const qint64 project = currentProjectId();
     if (!m_ready || project == 0)
-        return WisResultaat::Mislukt;
-    WisResultaat result = WisResultaat::Mislukt;
+        return DeleteResult::Failed;
+    DeleteResult result = DeleteResult::Failed;
     runBusy([&] {
         try {
             wwTable_Nacalc.checkBrowseMode();
@@ -354,16 +354,16 @@ TDm_Nacalc::WisResultaat TDm_Nacalc::ProjectWissen()
                     projects.remove();
             }
             transaction.commit();
-            result = estimated ? WisResultaat::ProjectBewaard : WisResultaat::Gewist;
+            result = estimated ? DeleteResult::ProjectKept : DeleteResult::Deleted;
         } catch (const EngineError &error) {
             Dlg::error(QStringLiteral("Het project is niet verwijderd; er is niets gewijzigd.\r\n") + error.message());
         }
     });
     TbProGrp.close();
-    m_nieuwProjectId = 0;
-    Vernieuw();
-    if (result == WisResultaat::ProjectBewaard)
-        Dlg::information(voorcalculatieAanwezigText());
+    m_newProjectId = 0;
+    refreshViews();
+    if (result == DeleteResult::ProjectKept)
+        Dlg::information(estimateExistsText());
     return result;
 }
 
@@ -372,8 +372,8 @@ bool TDm_Nacalc::GroepWissen()
     const qint64 group = currentGroepId();
     if (!m_ready || group == 0)
         return false;
-    if (currentProjectAfgerond()) {
-        Dlg::warning(afgerondText());
+    if (currentProjectFinished()) {
+        Dlg::warning(finishedText());
         return false;
     }
     bool done = false;
@@ -395,7 +395,7 @@ bool TDm_Nacalc::GroepWissen()
             Dlg::error(QStringLiteral("De groep is niet verwijderd; er is niets gewijzigd.\r\n") + error.message());
         }
     });
-    Vernieuw();
+    refreshViews();
     return done;
 }
 
@@ -413,10 +413,10 @@ void TDm_Nacalc::wwTable_NacGrpBeforePost(Table &table)
 void TDm_Nacalc::wwTable_NacalcCalcFields(Table &table)
 {
     const int kind = table.value(QStringLiteral("RelatieCode")).toInt();
-    const double inkoop = table.value(QStringLiteral("Inkoop")).toDouble();
+    const double cost = table.value(QStringLiteral("Inkoop")).toDouble();
     for (int k = 0; k < PostcalcKind::count; ++k)
-        table.setValue(PostcalcKind::info(k).column, k == kind ? QVariant(inkoop) : QVariant());
-    table.setValue(QStringLiteral("Totaal"), inkoop * table.value(QStringLiteral("Aantal")).toDouble());
+        table.setValue(PostcalcKind::info(k).column, k == kind ? QVariant(cost) : QVariant());
+    table.setValue(QStringLiteral("Totaal"), cost * table.value(QStringLiteral("Aantal")).toDouble());
     table.setValue(QStringLiteral("Naam"), performerName(kind, keyOf(table.value(QStringLiteral("Uitvoerende")))));
 }
 
@@ -459,7 +459,7 @@ bool TDm_Nacalc::performerExists(int kind, qint64 adresId) const
 }
 
 // What a row says by itself: date, kind and numbers.
-QString TDm_Nacalc::rowError(const InvoerRegel &row)
+QString TDm_Nacalc::rowError(const EntryRow &row)
 {
     if (!row.Datum.isValid())
         return QStringLiteral("de datum is ongeldig.");
@@ -473,14 +473,14 @@ QString TDm_Nacalc::rowError(const InvoerRegel &row)
 }
 
 // What the row refers to: customer, its project, the work group and the performer.
-QString TDm_Nacalc::referenceError(const InvoerRegel &row) const
+QString TDm_Nacalc::referenceError(const EntryRow &row) const
 {
     if (!TbKlntHlp.lookup(QStringLiteral("AdresId"), {row.KlantId}, QStringLiteral("AdresId")).isValid())
         return QStringLiteral("de klant bestaat niet.");
     const QVariant projectKlant = TbProjHlp.lookup(QStringLiteral("ProjectId"), {row.ProjectId}, QStringLiteral("AdresId"));
     if (!projectKlant.isValid() || keyOf(projectKlant) != row.KlantId)
         return QStringLiteral("het project bestaat niet bij deze klant.");
-    if (projectAfgerond(row.ProjectId))
+    if (projectFinished(row.ProjectId))
         return QStringLiteral("het project is afgerond.");
     if (!TbGrpHlp.lookup(QStringLiteral("GroepId"), {row.GroepId}, QStringLiteral("GroepNummer")).isValid())
         return QStringLiteral("de groep bestaat niet.");
@@ -492,17 +492,17 @@ QString TDm_Nacalc::referenceError(const InvoerRegel &row) const
     return {};
 }
 
-QString TDm_Nacalc::controleerRegel(const InvoerRegel &row) const
+QString TDm_Nacalc::checkRow(const EntryRow &row) const
 {
     const QString error = rowError(row);
     return error.isEmpty() ? referenceError(row) : error;
 }
 
-TDm_Nacalc::VerwerkResultaat TDm_Nacalc::VerwerkInvoer(const QList<InvoerRegel> &rows)
+TDm_Nacalc::BookingResult TDm_Nacalc::bookBatch(const QList<EntryRow> &rows)
 {
-    VerwerkResultaat result;
+    BookingResult result;
     if (!m_ready) {
-        result.fout = QStringLiteral("De bestanden van de nacalculatie zijn niet geopend.");
+        result.error = QStringLiteral("De bestanden van de nacalculatie zijn niet geopend.");
         return result;
     }
     int current = -1;
@@ -511,7 +511,7 @@ TDm_Nacalc::VerwerkResultaat TDm_Nacalc::VerwerkInvoer(const QList<InvoerRegel> 
             Table groups, lines, articles;
             if (!m_dbf.OpenTable(groups, TableId::PostCalcGroups) || !m_dbf.OpenTable(lines, TableId::PostCalcLines)
                 || !m_dbf.OpenTable(articles, TableId::Articles)) {
-                result.fout = QStringLiteral("De bestanden van de nacalculatie zijn niet geopend.");
+                result.error = QStringLiteral("De bestanden van de nacalculatie zijn niet geopend.");
                 return;
             }
             groups.disableControls();
@@ -527,7 +527,7 @@ TDm_Nacalc::VerwerkResultaat TDm_Nacalc::VerwerkInvoer(const QList<InvoerRegel> 
             QMap<qint64, double> stock;                  // AutoId -> quantity booked
             QHash<qint64, int> stockRow;                 // AutoId -> first row that booked it
             for (current = 0; current < rows.size(); ++current) {
-                const InvoerRegel &row = rows[current];
+                const EntryRow &row = rows[current];
                 if (row.ID <= 0)
                     continue;
                 QString error = rowError(row);
@@ -539,7 +539,7 @@ TDm_Nacalc::VerwerkResultaat TDm_Nacalc::VerwerkInvoer(const QList<InvoerRegel> 
                     error = found->second;
                 }
                 if (!error.isEmpty()) {
-                    result.fout = error;
+                    result.error = error;
                     return;
                 }
 
@@ -582,7 +582,7 @@ TDm_Nacalc::VerwerkResultaat TDm_Nacalc::VerwerkInvoer(const QList<InvoerRegel> 
                 lines.setValue(QStringLiteral("BTWCode"), row.BTWCode);
                 lines.setValue(QStringLiteral("GLoon"), row.GLoon);
                 lines.post();
-                ++result.geboekt;
+                ++result.booked;
 
                 if (row.ArtikId > 0) {
                     if (!stockRow.contains(row.ArtikId))
@@ -595,7 +595,7 @@ TDm_Nacalc::VerwerkResultaat TDm_Nacalc::VerwerkInvoer(const QList<InvoerRegel> 
             for (auto it = stock.cbegin(); it != stock.cend(); ++it) {
                 current = stockRow.value(it.key());
                 if (!articles.locate(QStringLiteral("AutoId"), {it.key()})) {
-                    result.fout = QStringLiteral("het artikel bestaat niet meer.");
+                    result.error = QStringLiteral("het artikel bestaat niet meer.");
                     return;
                 }
                 articles.edit();
@@ -606,15 +606,15 @@ TDm_Nacalc::VerwerkResultaat TDm_Nacalc::VerwerkInvoer(const QList<InvoerRegel> 
             current = -1;
             transaction.commit();
         } catch (const EngineError &error) {
-            result.fout = error.message();
+            result.error = error.message();
         }
     });
-    if (!result.fout.isEmpty()) {
-        result.foutRegel = current >= 0 && current < rows.size() ? current : -1;
-        result.geboekt = 0;
+    if (!result.error.isEmpty()) {
+        result.failedRow = current >= 0 && current < rows.size() ? current : -1;
+        result.booked = 0;
     }
     try {
-        Vernieuw();
+        refreshViews();
         wwTable_Artik.refresh();
     } catch (const EngineError &error) {
         Dlg::error(error.message());
@@ -622,12 +622,12 @@ TDm_Nacalc::VerwerkResultaat TDm_Nacalc::VerwerkInvoer(const QList<InvoerRegel> 
     return result;
 }
 
-bool TDm_Nacalc::RegelsWissen(const QList<int> &rows)
+bool TDm_Nacalc::deleteLines(const QList<int> &rows)
 {
     if (!m_ready || rows.isEmpty())
         return false;
-    if (currentProjectAfgerond()) {
-        Dlg::warning(afgerondText());
+    if (currentProjectFinished()) {
+        Dlg::warning(finishedText());
         return false;
     }
     try {
@@ -649,14 +649,14 @@ bool TDm_Nacalc::RegelsWissen(const QList<int> &rows)
         transaction.commit();
     } catch (const EngineError &error) {
         Dlg::error(QStringLiteral("De regels zijn niet gewist; er is niets gewijzigd.\r\n") + error.message());
-        Vernieuw();
+        refreshViews();
         return false;
     }
-    Vernieuw();
+    refreshViews();
     return true;
 }
 
-qint64 TDm_Nacalc::uurEenheid() const
+qint64 TDm_Nacalc::hourUnit() const
 {
     const Table &units = m_system.wwTable_Eh;
     if (!units.isOpen())
@@ -670,7 +670,7 @@ qint64 TDm_Nacalc::uurEenheid() const
     return 0;
 }
 
-QString TDm_Nacalc::projectBtwCode(qint64 projectId, int kind) const
+QString TDm_Nacalc::projectVatCode(qint64 projectId, int kind) const
 {
     if (!PostcalcKind::isValid(kind) || !m_ready)
         return {};
@@ -679,11 +679,11 @@ QString TDm_Nacalc::projectBtwCode(qint64 projectId, int kind) const
 
 // ---- Sums --------------------------------------------------------------------------------
 
-TDm_Nacalc::Voet TDm_Nacalc::sums(const QString &condition, qint64 key) const
+TDm_Nacalc::FooterSums TDm_Nacalc::sums(const QString &condition, qint64 key) const
 {
-    Voet voet;
+    FooterSums result;
     if (!m_ready)
-        return voet;
+        return result;
     LocalSql sql;
     sql.attach(QStringLiteral("n"), TbNacHlp.filePath());
     const QList<QVariantList> rows =
@@ -695,25 +695,25 @@ TDm_Nacalc::Voet TDm_Nacalc::sums(const QString &condition, qint64 key) const
         if (!PostcalcKind::isValid(kind))
             continue;
         if (kind == PostcalcKind::Arbeid)
-            voet.uren = row[1].toDouble();
-        voet.totalen[std::size_t(kind)] = row[2].toDouble();
+            result.hours = row[1].toDouble();
+        result.costs[std::size_t(kind)] = row[2].toDouble();
     }
-    return voet;
+    return result;
 }
 
-TDm_Nacalc::Voet TDm_Nacalc::groepVoet(qint64 nacGrpId) const
+TDm_Nacalc::FooterSums TDm_Nacalc::groupSums(qint64 nacGrpId) const
 {
     return sums(QStringLiteral("T1.NacGrpId = ?1"), nacGrpId);
 }
 
-TDm_Nacalc::Voet TDm_Nacalc::projectVoet(qint64 projectId) const
+TDm_Nacalc::FooterSums TDm_Nacalc::projectSums(qint64 projectId) const
 {
     return sums(QStringLiteral("T1.ProjectId = ?1"), projectId);
 }
 
 // ---- Navigation --------------------------------------------------------------------------
 
-void TDm_Nacalc::Vernieuw()
+void TDm_Nacalc::refreshViews()
 {
     if (!m_ready)
         return;
@@ -742,7 +742,7 @@ void TDm_Nacalc::Vernieuw()
     }
 }
 
-bool TDm_Nacalc::GaNaarProject(qint64 projectId)
+bool TDm_Nacalc::goToProject(qint64 projectId)
 {
     const QVariant adresId = TbProjHlp.lookup(QStringLiteral("ProjectId"), {projectId}, QStringLiteral("AdresId"));
     if (!adresId.isValid())
@@ -754,8 +754,8 @@ bool TDm_Nacalc::GaNaarProject(qint64 projectId)
     return wwTable_Project.locate(QStringLiteral("ProjectId"), {projectId});
 }
 
-bool TDm_Nacalc::GaNaarProjectnummer(const QString &projectnummer)
+bool TDm_Nacalc::goToProjectNumber(const QString &projectnummer)
 {
     const QVariant projectId = TbProjHlp.lookup(QStringLiteral("Projectnummer"), {projectnummer}, QStringLiteral("ProjectId"));
-    return projectId.isValid() && GaNaarProject(projectId.toLongLong());
+    return projectId.isValid() && goToProject(projectId.toLongLong());
 }

@@ -66,10 +66,10 @@ public:
 
     // ---- Status ------------------------------------------------------------
     // NacalStatus 1; an empty status (projects made in estimating, converted tables) is 0.
-    static bool isAfgerond(const QVariant &nacalStatus);
-    bool currentProjectAfgerond() const;
-    bool projectAfgerond(qint64 projectId) const;
-    static QString afgerondText();
+    static bool isFinished(const QVariant &nacalStatus);
+    bool currentProjectFinished() const;
+    bool projectFinished(qint64 projectId) const;
+    static QString finishedText();
 
     qint64 currentKlantId() const;
     qint64 currentProjectId() const;
@@ -80,37 +80,37 @@ public:
     static QString nextProjectNumber(const QVariant &projectNr);
     // Inserts a project of the current customer with its defaults and leaves it in edit mode,
     // marked as new. False (after telling the user) without a customer or on failure.
-    bool ProjectInvoeren();
-    bool isNieuwProject() const { return m_nieuwProjectId != 0 && m_nieuwProjectId == currentProjectId(); }
+    bool insertProject();
+    bool isNewProject() const { return m_newProjectId != 0 && m_newProjectId == currentProjectId(); }
     // "Ok": posts the project; for the new project the settings' ProjectNr becomes its number.
-    bool ProjectOpslaan();
+    bool saveProject();
     // Cancels the project's edits; a new project that was never confirmed goes again.
-    void ProjectAnnuleren();
+    void cancelProject();
 
-    enum class WisResultaat { Gewist, ProjectBewaard, Mislukt };
+    enum class DeleteResult { Deleted, ProjectKept, Failed };
     // Deletes the current project's groups with their lines; then the project with its wage
     // rates unless it has estimate data, which the user is told. All of it or none of it.
-    WisResultaat ProjectWissen();
-    static QString voorcalculatieAanwezigText();
+    DeleteResult ProjectWissen();
+    static QString estimateExistsText();
     // Deletes the current group with its lines, all of it or none of it. Refused for a
     // finished project.
     bool GroepWissen();
 
     // ---- Lines -------------------------------------------------------------
-    struct VerwerkResultaat {
-        int geboekt = 0;     // lines written
-        int foutRegel = -1;  // index into the batch of the row that failed; -1 when none did
-        QString fout;        // what failed, in Dutch, naming the row
-        bool ok() const { return foutRegel < 0 && fout.isEmpty(); }
+    struct BookingResult {
+        int booked = 0;     // lines written
+        int failedRow = -1;  // index into the batch of the row that failed; -1 when none did
+        QString error;        // what failed, in Dutch, naming the row
+        bool ok() const { return failedRow < 0 && error.isEmpty(); }
     };
     // Books the rows whose ID is above 0, in their order: finds or makes the group of each
     // row's project and work group, inserts the line and lowers the stock of its article. One
     // transaction: a row that fails (unknown or finished project, project of another customer,
     // unknown work group, customer or performer, invalid date or kind) books nothing at all.
     // Views are refreshed afterwards.
-    VerwerkResultaat VerwerkInvoer(const QList<InvoerRegel> &rows);
+    BookingResult bookBatch(const QList<EntryRow> &rows);
     // Why the row cannot be booked; empty when it can.
-    QString controleerRegel(const InvoerRegel &row) const;
+    QString checkRow(const EntryRow &row) const;
 
     // Whether the performer exists in the register of the kind.
     bool performerExists(int kind, qint64 adresId) const;
@@ -120,29 +120,29 @@ public:
     Table &performers(int kind);
 
     // The first unit whose abbreviation starts with "u" (hours); 0 when there is none.
-    qint64 uurEenheid() const;
+    qint64 hourUnit() const;
     // The project's default VAT code of a kind (BtwId, BtwIdMa, BtwIdDe, BtwIdMe).
-    QString projectBtwCode(qint64 projectId, int kind) const;
+    QString projectVatCode(qint64 projectId, int kind) const;
 
     // Deletes the lines at these rows of wwTable_Nacalc (refused for a finished project).
-    bool RegelsWissen(const QList<int> &rows);
+    bool deleteLines(const QList<int> &rows);
 
     // ---- Sums --------------------------------------------------------------
-    struct Voet {
-        double uren = 0;                    // Σ Aantal of labour
-        std::array<double, 4> totalen{};    // Σ Aantal × Inkoop per kind
-        double totaal() const { return totalen[0] + totalen[1] + totalen[2] + totalen[3]; }
+    struct FooterSums {
+        double hours = 0;                    // Σ Aantal of labour
+        std::array<double, 4> costs{};    // Σ Aantal × Inkoop per kind
+        double totaal() const { return costs[0] + costs[1] + costs[2] + costs[3]; }
     };
     // The footer of a group: one sum per kind over the line table file.
-    Voet groepVoet(qint64 nacGrpId) const;
+    FooterSums groupSums(qint64 nacGrpId) const;
     // The same over all lines of a project.
-    Voet projectVoet(qint64 projectId) const;
+    FooterSums projectSums(qint64 projectId) const;
 
     // Re-reads the views from the customers down, keeping the current records where they exist.
-    void Vernieuw();
+    void refreshViews();
     // Shows the project's customer and makes the project current.
-    bool GaNaarProject(qint64 projectId);
-    bool GaNaarProjectnummer(const QString &projectnummer);
+    bool goToProject(qint64 projectId);
+    bool goToProjectNumber(const QString &projectnummer);
 
     static const QString formatBedrag;  // "0.00;-0.00;#.##"
     QString quantityFormat() const;
@@ -157,14 +157,14 @@ private:
     void wwTable_NacalcCalcFields(Table &table);
     void guardLine(Table &table);
     void onProjectMoved();
-    Voet sums(const QString &condition, qint64 key) const;
-    static QString rowError(const InvoerRegel &row);
-    QString referenceError(const InvoerRegel &row) const;
+    FooterSums sums(const QString &condition, qint64 key) const;
+    static QString rowError(const EntryRow &row);
+    QString referenceError(const EntryRow &row) const;
     void runBusy(const std::function<void()> &work);
 
     TDm_DBFuncties &m_dbf;
     TDm_System &m_system;
     bool m_ready = false;
-    qint64 m_nieuwProjectId = 0;
+    qint64 m_newProjectId = 0;
     bool m_refreshing = false;  // views are re-read: moving through them is no choice of the user
 };

@@ -78,10 +78,10 @@ TEST_F(PostcalcCliTest, totalsOfADemoProjectAgreeWithTheSumOfItsLines)
             continue;
         ++counted;
         const int kind = lines.value(QStringLiteral("RelatieCode")).toInt();
-        const double aantal = lines.value(QStringLiteral("Aantal")).toDouble();
+        const double quantity = lines.value(QStringLiteral("Aantal")).toDouble();
         if (kind == 0)
-            hours += aantal;
-        cost[size_t(kind)] += aantal * lines.value(QStringLiteral("Inkoop")).toDouble();
+            hours += quantity;
+        cost[size_t(kind)] += quantity * lines.value(QStringLiteral("Inkoop")).toDouble();
     }
     ASSERT_GT(counted, 10);
     for (double amount : cost)
@@ -170,7 +170,7 @@ TEST_F(PostcalcCliTest, overviewsOfADemoProjectAgreeWithItsLines)
     // The same figures by hand from the demo lines.
     Administration administration(m_dir.path());
     TDm_Nacalc module(administration.dbf, administration.system);
-    ASSERT_TRUE(module.GaNaarProjectnummer(number));
+    ASSERT_TRUE(module.goToProjectNumber(number));
     const qint64 project = module.currentProjectId();
     const PostcalcOverview::Period weeks{QDate(2026, 2, 9), QDate(2026, 2, 20)};
     double hours = 0;
@@ -178,8 +178,8 @@ TEST_F(PostcalcCliTest, overviewsOfADemoProjectAgreeWithItsLines)
     Table lines;
     administration.dbf.OpenTable(lines, TableId::PostCalcLines);
     for (lines.first(); !lines.eof(); lines.next()) {
-        const QDate datum = lines.value(QStringLiteral("Datum")).toDate();
-        if (lines.value(QStringLiteral("ProjectId")).toLongLong() != project || datum < weeks.begin || datum > weeks.end)
+        const QDate date = lines.value(QStringLiteral("Datum")).toDate();
+        if (lines.value(QStringLiteral("ProjectId")).toLongLong() != project || date < weeks.begin || date > weeks.end)
             continue;
         const int kind = lines.value(QStringLiteral("RelatieCode")).toInt();
         if (kind == 0)
@@ -187,17 +187,17 @@ TEST_F(PostcalcCliTest, overviewsOfADemoProjectAgreeWithItsLines)
         cost[size_t(kind)] += lines.value(QStringLiteral("Aantal")).toDouble() * lines.value(QStringLiteral("Inkoop")).toDouble();
     }
     const std::array<const char *, 4> surcharge{"NacOpslagLonen", "NacOpslagMateriaal", "NacOpslagDerden", "NacOpslagMaterieel"};
-    PostcalcOverview manDays(module, PostcalcOverview::Kind::Mandagen, weeks, project);
+    PostcalcOverview manDays(module, PostcalcOverview::Kind::ManDays, weeks, project);
     manDays.build();
-    EXPECT_NEAR(manDays.totals().uren, hours, 1e-9);
+    EXPECT_NEAR(manDays.totals().hours, hours, 1e-9);
     ASSERT_GT(hours, 0);
-    PostcalcOverview overview(module, PostcalcOverview::Kind::Periode, weeks, project);
+    PostcalcOverview overview(module, PostcalcOverview::Kind::PeriodOverview, weeks, project);
     overview.build();
     for (size_t kind = 0; kind < 4; ++kind) {
         const double factor = (100 + module.wwTable_Project.value(QLatin1String(surcharge[kind])).toDouble()) / 100;
         EXPECT_NEAR(overview.totals().perKind[kind], cost[kind] * factor, 1e-6) << kind;
     }
-    EXPECT_NEAR(overview.totals().uren, hours, 1e-9);
+    EXPECT_NEAR(overview.totals().hours, hours, 1e-9);
 }
 
 } // namespace

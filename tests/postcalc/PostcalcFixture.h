@@ -39,7 +39,7 @@ inline qint64 appendRecord(TDm_DBFuncties &dbf, int table, const Fields &fields)
 struct PostcalcData {
     qint64 jan = 0, piet = 0, groenhandel = 0, grondwerk = 0;
     qint64 bakker = 0, deVries = 0;
-    qint64 open = 0, afgerond = 0, leeg = 0;
+    qint64 open = 0, finished = 0, noStatus = 0;
     qint64 groep10 = 0, groep20 = 0;
     qint64 split = 0, tegel = 0;
     qint64 uur = 0;
@@ -66,11 +66,11 @@ struct PostcalcData {
                             Fields{{"AdresId", bakker}, {"Projectnummer", "2026-01"}, {"Omschrijving", "Tuin"}, {"NacalStatus", 0},
                                    {"VcUren", 20.0}, {"VcLoon", 800.0}}
                                 + vat);
-        afgerond = appendRecord(dbf, TableId::Projects,
+        finished = appendRecord(dbf, TableId::Projects,
                                 Fields{{"AdresId", deVries}, {"Projectnummer", "2026-02"}, {"Omschrijving", "Oprit"},
                                        {"NacalStatus", 1}}
                                     + vat);
-        leeg = appendRecord(dbf, TableId::Projects,
+        noStatus = appendRecord(dbf, TableId::Projects,
                             Fields{{"AdresId", bakker}, {"Projectnummer", "2026-03"}, {"Omschrijving", "Vijver"}} + vat);
         groep10 = appendRecord(dbf, TableId::WorkGroups, {{"GroepNummer", 10}, {"Omschrijving", "Grondwerk"}});
         groep20 = appendRecord(dbf, TableId::WorkGroups, {{"GroepNummer", 20}, {"Omschrijving", "Bestrating"}});
@@ -110,17 +110,17 @@ protected:
     }
 
     // A saved row of the entry dialog for project 2026-01, group 10.
-    InvoerRegel row(int id, int kind, qint64 performer, double aantal, double inkoop) const
+    EntryRow row(int id, int kind, qint64 performer, double quantity, double cost) const
     {
-        InvoerRegel r;
+        EntryRow r;
         r.ID = id;
         r.KlantId = data.bakker;
         r.ProjectId = data.open;
         r.GroepId = data.groep10;
         r.Datum = QDate(2026, 3, 2);
-        r.Aantal = aantal;
-        r.Inkoop = inkoop;
-        r.Verkoop = inkoop * 1.25;
+        r.Aantal = quantity;
+        r.Inkoop = cost;
+        r.Verkoop = cost * 1.25;
         r.Uitvoerende = performer;
         r.Relatiecode = kind;
         r.BTWCode = QStringLiteral("H");
@@ -141,7 +141,7 @@ protected:
         return rows.lookup(QStringLiteral("AutoId"), {article}, QStringLiteral("Voorraad")).toDouble();
     }
 
-    void showProject(qint64 projectId) { ASSERT_TRUE(module->GaNaarProject(projectId)); }
+    void showProject(qint64 projectId) { ASSERT_TRUE(module->goToProject(projectId)); }
 
     PostcalcData data;
     std::unique_ptr<TDm_Nacalc> module;

@@ -57,14 +57,14 @@ protected:
         PostcalcFixture::SetUp();
         if (HasFatalFailure())
             return;
-        const auto on = [&](InvoerRegel r, QDate datum, const char *text) {
-            r.Datum = datum;
+        const auto on = [&](EntryRow r, QDate date, const char *text) {
+            r.Datum = date;
             r.Omschrijving = QLatin1String(text);
             return r;
         };
-        InvoerRegel other = on(row(8, PostcalcKind::Arbeid, data.piet, 5, 30), QDate(2026, 3, 3), "Vijver graven");
-        other.ProjectId = data.leeg;
-        ASSERT_TRUE(module->VerwerkInvoer({
+        EntryRow other = on(row(8, PostcalcKind::Arbeid, data.piet, 5, 30), QDate(2026, 3, 3), "Vijver graven");
+        other.ProjectId = data.noStatus;
+        ASSERT_TRUE(module->bookBatch({
             on(row(1, PostcalcKind::Arbeid, data.jan, 8, 35), QDate(2026, 3, 2), "Spitten"),
             on(row(2, PostcalcKind::Arbeid, data.jan, 7.5, 35), QDate(2026, 3, 3), "Planten"),
             on(row(3, PostcalcKind::Arbeid, data.piet, 4, 30), QDate(2026, 3, 3), "Bestraten"),
@@ -89,9 +89,9 @@ protected:
 
 TEST_F(PostcalcOverviewTest, manDaysRegisterListsTheLabourOfTheProjectInThePeriod)
 {
-    PostcalcOverview overview(*module, PostcalcOverview::Kind::Mandagen, week, data.open);
+    PostcalcOverview overview(*module, PostcalcOverview::Kind::ManDays, week, data.open);
     const QStringList printed = texts(overview.build());
-    EXPECT_DOUBLE_EQ(overview.totals().uren, 19.5);
+    EXPECT_DOUBLE_EQ(overview.totals().hours, 19.5);
     EXPECT_TRUE(contains(printed, QStringLiteral("M A N D A G E N R E G I S T E R")));
     EXPECT_TRUE(contains(printed, QStringLiteral("van 02 mrt 2026 tot en met 06 mrt 2026")));
     EXPECT_TRUE(contains(printed, QStringLiteral("Jan Hovenier ()")));
@@ -108,9 +108,9 @@ TEST_F(PostcalcOverviewTest, manDaysRegisterListsTheLabourOfTheProjectInThePerio
 
 TEST_F(PostcalcOverviewTest, hoursOverviewCoversAllProjects)
 {
-    PostcalcOverview overview(*module, PostcalcOverview::Kind::Uren, week);
+    PostcalcOverview overview(*module, PostcalcOverview::Kind::AllHours, week);
     const QStringList printed = texts(overview.build());
-    EXPECT_DOUBLE_EQ(overview.totals().uren, 24.5);
+    EXPECT_DOUBLE_EQ(overview.totals().hours, 24.5);
     EXPECT_TRUE(contains(printed, QStringLiteral("Vijver graven")));
     EXPECT_TRUE(contains(printed, QStringLiteral("BAKKER")));
     EXPECT_TRUE(contains(printed, QStringLiteral("9,00")));  // Piet: 4 + 5
@@ -119,17 +119,17 @@ TEST_F(PostcalcOverviewTest, hoursOverviewCoversAllProjects)
 
 TEST_F(PostcalcOverviewTest, periodOverviewPricesWithTheSurchargesAndAddsUp)
 {
-    PostcalcOverview overview(*module, PostcalcOverview::Kind::Periode, week, data.open);
+    PostcalcOverview overview(*module, PostcalcOverview::Kind::PeriodOverview, week, data.open);
     const report::PageModel model = overview.build();
     const QStringList printed = texts(model);
     const PostcalcOverview::Totals &totals = overview.totals();
     // Labour (8 + 7,5) × 35 × 1,10 + 4 × 30 × 1,10 = 596,75 + 132 = 728,75.
-    EXPECT_DOUBLE_EQ(totals.uren, 19.5);
+    EXPECT_DOUBLE_EQ(totals.hours, 19.5);
     EXPECT_NEAR(totals.perKind[0], 728.75, 1e-9);
     EXPECT_NEAR(totals.perKind[1], 75.0, 1e-9);  // 3 × 20 × 1,25
     EXPECT_NEAR(totals.perKind[2], 500.0, 1e-9);
     EXPECT_NEAR(totals.perKind[3], 0.0, 1e-9);
-    EXPECT_NEAR(totals.vorigePeriodes, 77.0, 1e-9);  // 2 × 35 × 1,10
+    EXPECT_NEAR(totals.earlierPeriods, 77.0, 1e-9);  // 2 × 35 × 1,10
     EXPECT_TRUE(contains(printed, QStringLiteral("38,50")));   // price per hour of Jan with 10 %
     EXPECT_TRUE(contains(printed, QStringLiteral("308,00")));  // 8 × 38,50
     EXPECT_TRUE(contains(printed, QStringLiteral("1303,75")));  // this period

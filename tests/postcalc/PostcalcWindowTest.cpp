@@ -50,7 +50,7 @@ protected:
     // Lines of 8 h at 35 and 4 h at 30 and one material line of 120 in group 10 of 2026-01.
     void bookSample()
     {
-        ASSERT_TRUE(module->VerwerkInvoer({row(1, PostcalcKind::Arbeid, data.jan, 8, 35), row(2, PostcalcKind::Arbeid, data.piet, 4, 30),
+        ASSERT_TRUE(module->bookBatch({row(1, PostcalcKind::Arbeid, data.jan, 8, 35), row(2, PostcalcKind::Arbeid, data.piet, 4, 30),
                                            row(3, PostcalcKind::Materiaal, data.groenhandel, 1, 120)})
                         .ok());
     }
@@ -108,9 +108,9 @@ protected:
     }
 
     // Types the quantity and saves the row with Ctrl+S, by keyboard only.
-    static void saveRow(TFrm_NacInv *dialog, const QString &aantal)
+    static void saveRow(TFrm_NacInv *dialog, const QString &quantity)
     {
-        type(dialog->Edit_Aantal, aantal);
+        type(dialog->Edit_Aantal, quantity);
         QTest::keyClick(dialog->Edit_Aantal, Qt::Key_S, Qt::ControlModifier);
     }
 
@@ -123,7 +123,7 @@ TEST_F(PostcalcWindowTest, groupShowsItsLinesWithTheFooterPerKind)
     bookSample();
     openWindow();
     choose({data.bakker, data.open, groupOf(data.open)});
-    EXPECT_EQ(window->level(), TForm_Nacalculatie::GroepNiveau);
+    EXPECT_EQ(window->level(), TForm_Nacalculatie::GroupLevel);
     EXPECT_EQ(window->PageControl->currentWidget(), window->TabSheet_Grid);
     EXPECT_EQ(gridTitles(window->wwDBGrid), (QStringList{"Aantal", "Eh", "Omschrijving", "Loon", "Materiaal", "Materieel",
                                                          "Derden", "Totaal", "Datum", "BTW", "Naam"}));
@@ -354,7 +354,7 @@ TEST_F(PostcalcWindowTest, newProjectFromTheWindowStoresItsNumberOnOk)
     openWindow();
     choose({data.deVries});
     window->Action_ProjectInvoeren->trigger();
-    EXPECT_EQ(window->level(), TForm_Nacalculatie::ProjectNiveau);
+    EXPECT_EQ(window->level(), TForm_Nacalculatie::ProjectLevel);
     EXPECT_TRUE(window->DSProjct->isEditing());
     EXPECT_EQ(module->wwTable_Project.value(QStringLiteral("Projectnummer")).toString(), QStringLiteral("8"));
     EXPECT_TRUE(window->Button_Ok->isEnabled());
@@ -371,11 +371,11 @@ TEST_F(PostcalcWindowTest, newProjectFromTheWindowStoresItsNumberOnOk)
 TEST_F(PostcalcWindowTest, projectWissenAsksAndDeletes)
 {
     ScriptedPresenter presenter;
-    InvoerRegel line = row(1, PostcalcKind::Arbeid, data.jan, 8, 35);
-    line.ProjectId = data.leeg;
-    ASSERT_TRUE(module->VerwerkInvoer({line}).ok());
+    EntryRow line = row(1, PostcalcKind::Arbeid, data.jan, 8, 35);
+    line.ProjectId = data.noStatus;
+    ASSERT_TRUE(module->bookBatch({line}).ok());
     openWindow();
-    choose({data.bakker, data.leeg});
+    choose({data.bakker, data.noStatus});
     presenter.answer(Answer::No);
     window->Action_ProjectWissen->trigger();
     EXPECT_EQ(presenter.lastText(), QStringLiteral("Weet u zeker dat u dit project met alle gegevens wilt verwijderen?"));
@@ -383,8 +383,8 @@ TEST_F(PostcalcWindowTest, projectWissenAsksAndDeletes)
     presenter.answer(Answer::Yes);
     window->Action_ProjectWissen->trigger();
     EXPECT_EQ(count(TableId::PostCalcLines), 0);
-    EXPECT_FALSE(module->projectAfgerond(data.leeg));
-    EXPECT_EQ(window->level(), TForm_Nacalculatie::KlantNiveau);
+    EXPECT_FALSE(module->projectFinished(data.noStatus));
+    EXPECT_EQ(window->level(), TForm_Nacalculatie::CustomerLevel);
 }
 
 // Renders the window on the demo administration when WENDOLIN_PNG_DIR names a folder.
@@ -465,7 +465,7 @@ TEST_F(PostcalcWindowTest, pickedArticlesLowerStockOnlyWhenBooked)
         QTest::keyClicks(dialog->groupCombo()->lineEdit(), QStringLiteral("Grondwerk"));
         QTest::keyClick(dialog->groupCombo()->lineEdit(), Qt::Key_Return);
         QTest::mouseClick(dialog->Button_Materiaal, Qt::LeftButton);
-        const QList<InvoerRegel> rows = dialog->batch();
+        const QList<EntryRow> rows = dialog->batch();
         ASSERT_EQ(rows.size(), 1);
         EXPECT_EQ(rows[0].ArtikId, data.split);
         EXPECT_DOUBLE_EQ(rows[0].Aantal, 4.0);
@@ -499,7 +499,7 @@ TEST_F(PostcalcWindowTest, finishingAProjectInThePanelLocksItsLines)
     emit window->ComboBox_Status->activated(1);
     EXPECT_TRUE(window->Button_Ok->isEnabled());
     QTest::mouseClick(window->Button_Ok, Qt::LeftButton);
-    EXPECT_TRUE(module->projectAfgerond(data.open));
+    EXPECT_TRUE(module->projectFinished(data.open));
     EXPECT_FALSE(window->Action_Invoer->isEnabled());
     EXPECT_NE(window->nodeIcon(window->fcDBTreeView->currentIndex()).cacheKey(), openIcon);
     choose({data.bakker, data.open, groupOf(data.open)});

@@ -31,14 +31,14 @@ TEST_P(KindTest, registerColumnAndVatCodeFollowTheKind)
     EXPECT_EQ(info.performers, c.performers);
     EXPECT_EQ(info.column, QLatin1String(c.column));
     EXPECT_EQ(info.projectVatField, QLatin1String(c.projectVat));
-    EXPECT_EQ(module->projectBtwCode(data.open, c.kind), QLatin1String(c.expectedVat));
+    EXPECT_EQ(module->projectVatCode(data.open, c.kind), QLatin1String(c.expectedVat));
 
     const qint64 performer = c.performers == Register::Employees   ? data.jan
                              : c.performers == Register::Suppliers ? data.groenhandel
                                                                    : data.grondwerk;
-    InvoerRegel r = row(1, c.kind, performer, 2, 12.5);
-    r.BTWCode = module->projectBtwCode(data.open, c.kind);
-    ASSERT_TRUE(module->VerwerkInvoer({r}).ok());
+    EntryRow r = row(1, c.kind, performer, 2, 12.5);
+    r.BTWCode = module->projectVatCode(data.open, c.kind);
+    ASSERT_TRUE(module->bookBatch({r}).ok());
     showProject(data.open);
     Table &lines = module->wwTable_Nacalc;
     ASSERT_EQ(lines.recordCount(), 1);
@@ -121,17 +121,17 @@ using PostcalcBatchTest = PostcalcFixture;
 
 TEST_F(PostcalcBatchTest, rowsOfOneWorkGroupShareOneGroupAlsoAcrossBatches)
 {
-    InvoerRegel never = row(0, PostcalcKind::Arbeid, data.jan, 99, 35);  // never saved in the dialog
-    const TDm_Nacalc::VerwerkResultaat first =
-        module->VerwerkInvoer({row(1, PostcalcKind::Arbeid, data.jan, 8, 35), never, row(2, PostcalcKind::Arbeid, data.piet, 4, 30)});
-    ASSERT_TRUE(first.ok()) << first.fout.toStdString();
-    EXPECT_EQ(first.geboekt, 2);
+    EntryRow never = row(0, PostcalcKind::Arbeid, data.jan, 99, 35);  // never saved in the dialog
+    const TDm_Nacalc::BookingResult first =
+        module->bookBatch({row(1, PostcalcKind::Arbeid, data.jan, 8, 35), never, row(2, PostcalcKind::Arbeid, data.piet, 4, 30)});
+    ASSERT_TRUE(first.ok()) << first.error.toStdString();
+    EXPECT_EQ(first.booked, 2);
     EXPECT_EQ(count(TableId::PostCalcGroups), 1);
     EXPECT_EQ(count(TableId::PostCalcLines), 2);
 
-    InvoerRegel other = row(1, PostcalcKind::Derden, data.grondwerk, 1, 500);
+    EntryRow other = row(1, PostcalcKind::Derden, data.grondwerk, 1, 500);
     other.GroepId = data.groep20;
-    ASSERT_TRUE(module->VerwerkInvoer({row(1, PostcalcKind::Arbeid, data.jan, 2, 35), other}).ok());
+    ASSERT_TRUE(module->bookBatch({row(1, PostcalcKind::Arbeid, data.jan, 2, 35), other}).ok());
     EXPECT_EQ(count(TableId::PostCalcGroups), 2);
     EXPECT_EQ(count(TableId::PostCalcLines), 4);
 
@@ -152,7 +152,7 @@ TEST_F(PostcalcBatchTest, rowsOfOneWorkGroupShareOneGroupAlsoAcrossBatches)
 
 struct BadRow {
     const char *what;
-    std::function<void(InvoerRegel &, const PostcalcData &)> spoil;
+    std::function<void(EntryRow &, const PostcalcData &)> spoil;
     const char *message;
 };
 
@@ -161,69 +161,69 @@ class PostcalcBadBatchTest : public PostcalcFixture, public ::testing::WithParam
 TEST_P(PostcalcBadBatchTest, oneBadRowChangesNothing)
 {
     // A first batch, so a group exists that the failing batch would add to.
-    ASSERT_TRUE(module->VerwerkInvoer({row(1, PostcalcKind::Arbeid, data.jan, 1, 35)}).ok());
+    ASSERT_TRUE(module->bookBatch({row(1, PostcalcKind::Arbeid, data.jan, 1, 35)}).ok());
 
-    InvoerRegel material = row(1, PostcalcKind::Materiaal, data.groenhandel, 5, 4);
+    EntryRow material = row(1, PostcalcKind::Materiaal, data.groenhandel, 5, 4);
     material.ArtikId = data.split;
-    InvoerRegel newGroup = row(2, PostcalcKind::Arbeid, data.jan, 8, 35);
+    EntryRow newGroup = row(2, PostcalcKind::Arbeid, data.jan, 8, 35);
     newGroup.GroepId = data.groep20;
-    InvoerRegel bad = row(3, PostcalcKind::Arbeid, data.piet, 3, 30);
+    EntryRow bad = row(3, PostcalcKind::Arbeid, data.piet, 3, 30);
     GetParam().spoil(bad, data);
 
-    const TDm_Nacalc::VerwerkResultaat result = module->VerwerkInvoer({material, newGroup, bad});
+    const TDm_Nacalc::BookingResult result = module->bookBatch({material, newGroup, bad});
     EXPECT_FALSE(result.ok());
-    EXPECT_EQ(result.foutRegel, 2);
-    EXPECT_EQ(result.geboekt, 0);
-    EXPECT_TRUE(result.fout.contains(QLatin1String(GetParam().message))) << result.fout.toStdString();
+    EXPECT_EQ(result.failedRow, 2);
+    EXPECT_EQ(result.booked, 0);
+    EXPECT_TRUE(result.error.contains(QLatin1String(GetParam().message))) << result.error.toStdString();
     EXPECT_EQ(count(TableId::PostCalcGroups), 1);
     EXPECT_EQ(count(TableId::PostCalcLines), 1);
     EXPECT_DOUBLE_EQ(stock(data.split), 100.0);
 
     // The module's views still work and a good batch goes through afterwards.
-    ASSERT_TRUE(module->VerwerkInvoer({material}).ok());
+    ASSERT_TRUE(module->bookBatch({material}).ok());
     EXPECT_DOUBLE_EQ(stock(data.split), 95.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, PostcalcBadBatchTest,
     ::testing::Values(
-        BadRow{"unknownGroup", [](InvoerRegel &r, const PostcalcData &) { r.GroepId = 999; }, "groep bestaat niet"},
-        BadRow{"unknownCustomer", [](InvoerRegel &r, const PostcalcData &) { r.KlantId = 999; }, "klant bestaat niet"},
-        BadRow{"projectOfAnotherCustomer", [](InvoerRegel &r, const PostcalcData &d) { r.KlantId = d.deVries; },
+        BadRow{"unknownGroup", [](EntryRow &r, const PostcalcData &) { r.GroepId = 999; }, "groep bestaat niet"},
+        BadRow{"unknownCustomer", [](EntryRow &r, const PostcalcData &) { r.KlantId = 999; }, "klant bestaat niet"},
+        BadRow{"projectOfAnotherCustomer", [](EntryRow &r, const PostcalcData &d) { r.KlantId = d.deVries; },
                "project bestaat niet bij deze klant"},
         BadRow{"finishedProject",
-               [](InvoerRegel &r, const PostcalcData &d) {
+               [](EntryRow &r, const PostcalcData &d) {
                    r.KlantId = d.deVries;
-                   r.ProjectId = d.afgerond;
+                   r.ProjectId = d.finished;
                },
                "afgerond"},
-        BadRow{"unknownEmployee", [](InvoerRegel &r, const PostcalcData &) { r.Uitvoerende = 999; }, "werknemer bestaat niet"},
-        BadRow{"supplierAsEmployee", [](InvoerRegel &r, const PostcalcData &d) { r.Uitvoerende = d.groenhandel + 100; },
+        BadRow{"unknownEmployee", [](EntryRow &r, const PostcalcData &) { r.Uitvoerende = 999; }, "werknemer bestaat niet"},
+        BadRow{"supplierAsEmployee", [](EntryRow &r, const PostcalcData &d) { r.Uitvoerende = d.groenhandel + 100; },
                "werknemer bestaat niet"},
         BadRow{"employeeAsSubcontractor",
-               [](InvoerRegel &r, const PostcalcData &d) {
+               [](EntryRow &r, const PostcalcData &d) {
                    r.Relatiecode = PostcalcKind::Derden;
                    r.Uitvoerende = d.groenhandel;  // a supplier
                },
                "onderaannemer bestaat niet"},
-        BadRow{"invalidDate", [](InvoerRegel &r, const PostcalcData &) { r.Datum = QDate(); }, "datum"},
-        BadRow{"unknownKind", [](InvoerRegel &r, const PostcalcData &) { r.Relatiecode = 7; }, "soort"},
-        BadRow{"noVatCode", [](InvoerRegel &r, const PostcalcData &) { r.BTWCode.clear(); }, "BTW"},
-        BadRow{"missingArticle", [](InvoerRegel &r, const PostcalcData &) { r.ArtikId = 999; }, "artikel bestaat niet"}),
+        BadRow{"invalidDate", [](EntryRow &r, const PostcalcData &) { r.Datum = QDate(); }, "datum"},
+        BadRow{"unknownKind", [](EntryRow &r, const PostcalcData &) { r.Relatiecode = 7; }, "soort"},
+        BadRow{"noVatCode", [](EntryRow &r, const PostcalcData &) { r.BTWCode.clear(); }, "BTW"},
+        BadRow{"missingArticle", [](EntryRow &r, const PostcalcData &) { r.ArtikId = 999; }, "artikel bestaat niet"}),
     [](const ::testing::TestParamInfo<BadRow> &info) { return std::string(info.param.what); });
 
 TEST_F(PostcalcBatchTest, stockFallsByExactlyTheBookedQuantities)
 {
-    InvoerRegel a = row(1, PostcalcKind::Materiaal, data.groenhandel, 3, 4);
+    EntryRow a = row(1, PostcalcKind::Materiaal, data.groenhandel, 3, 4);
     a.ArtikId = data.split;
-    InvoerRegel b = row(2, PostcalcKind::Materiaal, data.groenhandel, 2.5, 4);
+    EntryRow b = row(2, PostcalcKind::Materiaal, data.groenhandel, 2.5, 4);
     b.ArtikId = data.split;
-    InvoerRegel c = row(3, PostcalcKind::Materiaal, data.groenhandel, 12, 2);
+    EntryRow c = row(3, PostcalcKind::Materiaal, data.groenhandel, 12, 2);
     c.ArtikId = data.tegel;
-    InvoerRegel unsaved = c;  // never saved: books nothing, lowers nothing
+    EntryRow unsaved = c;  // never saved: books nothing, lowers nothing
     unsaved.ID = 0;
-    InvoerRegel typed = row(4, PostcalcKind::Materiaal, data.groenhandel, 7, 2);  // typed, not picked
-    ASSERT_TRUE(module->VerwerkInvoer({a, b, c, unsaved, typed}).ok());
+    EntryRow typed = row(4, PostcalcKind::Materiaal, data.groenhandel, 7, 2);  // typed, not picked
+    ASSERT_TRUE(module->bookBatch({a, b, c, unsaved, typed}).ok());
     EXPECT_DOUBLE_EQ(stock(data.split), 94.5);
     EXPECT_DOUBLE_EQ(stock(data.tegel), -2.0);
 }
@@ -236,44 +236,44 @@ TEST_F(PostcalcLockTest, aFinishedProjectTakesNoLineByAnyPath)
 {
     ScriptedPresenter presenter;
     // A line booked while the project was in progress.
-    InvoerRegel line = row(1, PostcalcKind::Arbeid, data.jan, 8, 35);
-    ASSERT_TRUE(module->VerwerkInvoer({line}).ok());
+    EntryRow line = row(1, PostcalcKind::Arbeid, data.jan, 8, 35);
+    ASSERT_TRUE(module->bookBatch({line}).ok());
     showProject(data.open);
     Table &project = module->wwTable_Project;
     project.edit();
     project.setValue(QStringLiteral("NacalStatus"), 1);
-    ASSERT_TRUE(module->ProjectOpslaan());
-    ASSERT_TRUE(module->currentProjectAfgerond());
+    ASSERT_TRUE(module->saveProject());
+    ASSERT_TRUE(module->currentProjectFinished());
 
     Table &lines = module->wwTable_Nacalc;
     ASSERT_EQ(lines.recordCount(), 1);
     EXPECT_THROW(lines.edit(), EngineError);               // change dialog, in-grid editing
     EXPECT_THROW(lines.append(), EngineError);             // in-grid append
     EXPECT_THROW(lines.remove(), EngineError);             // a delete straight on the view
-    EXPECT_FALSE(module->RegelsWissen({0}));               // navigator delete, Ctrl+Delete
+    EXPECT_FALSE(module->deleteLines({0}));               // navigator delete, Ctrl+Delete
     EXPECT_FALSE(module->GroepWissen());
-    EXPECT_FALSE(module->VerwerkInvoer({row(1, PostcalcKind::Arbeid, data.jan, 1, 35)}).ok());  // entry batch
+    EXPECT_FALSE(module->bookBatch({row(1, PostcalcKind::Arbeid, data.jan, 1, 35)}).ok());  // entry batch
     EXPECT_EQ(count(TableId::PostCalcLines), 1);
     EXPECT_EQ(count(TableId::PostCalcGroups), 1);
-    EXPECT_EQ(presenter.lastText(), TDm_Nacalc::afgerondText());
+    EXPECT_EQ(presenter.lastText(), TDm_Nacalc::finishedText());
 
     // Open again, the line may change.
     project.edit();
     project.setValue(QStringLiteral("NacalStatus"), 0);
-    ASSERT_TRUE(module->ProjectOpslaan());
+    ASSERT_TRUE(module->saveProject());
     lines.edit();
     lines.setValue(QStringLiteral("Aantal"), 6.0);
     lines.post();
-    EXPECT_TRUE(module->RegelsWissen({0}));
+    EXPECT_TRUE(module->deleteLines({0}));
     EXPECT_EQ(count(TableId::PostCalcLines), 0);
 }
 
 TEST_F(PostcalcLockTest, anEmptyStatusCountsAsInProgress)
 {
-    EXPECT_FALSE(TDm_Nacalc::isAfgerond(QVariant()));
-    EXPECT_FALSE(TDm_Nacalc::isAfgerond(0));
-    EXPECT_TRUE(TDm_Nacalc::isAfgerond(1));
-    EXPECT_FALSE(module->projectAfgerond(data.leeg));
+    EXPECT_FALSE(TDm_Nacalc::isFinished(QVariant()));
+    EXPECT_FALSE(TDm_Nacalc::isFinished(0));
+    EXPECT_TRUE(TDm_Nacalc::isFinished(1));
+    EXPECT_FALSE(module->projectFinished(data.noStatus));
 
     // The entry dialog's project choice lists it, but not the finished one.
     Table &customers = module->TbKlntHlp;
@@ -281,14 +281,14 @@ TEST_F(PostcalcLockTest, anEmptyStatusCountsAsInProgress)
     QList<qint64> listed;
     for (module->TbPrjHlp.first(); !module->TbPrjHlp.eof(); module->TbPrjHlp.next())
         listed << module->TbPrjHlp.value(QStringLiteral("ProjectId")).toLongLong();
-    EXPECT_EQ(listed, (QList<qint64>{data.open, data.leeg}));
+    EXPECT_EQ(listed, (QList<qint64>{data.open, data.noStatus}));
     ASSERT_TRUE(customers.locate(QStringLiteral("AdresId"), {data.deVries}));
     EXPECT_TRUE(module->TbPrjHlp.isEmpty());
 
-    InvoerRegel line = row(1, PostcalcKind::Arbeid, data.jan, 8, 35);
-    line.ProjectId = data.leeg;
-    ASSERT_TRUE(module->VerwerkInvoer({line}).ok());
-    showProject(data.leeg);
+    EntryRow line = row(1, PostcalcKind::Arbeid, data.jan, 8, 35);
+    line.ProjectId = data.noStatus;
+    ASSERT_TRUE(module->bookBatch({line}).ok());
+    showProject(data.noStatus);
     module->wwTable_Nacalc.edit();
     module->wwTable_Nacalc.cancel();
 }
@@ -297,17 +297,17 @@ TEST_F(PostcalcLockTest, anEmptyStatusCountsAsInProgress)
 
 TEST_F(PostcalcBatchTest, footerSumsPerKind)
 {
-    InvoerRegel material = row(3, PostcalcKind::Materiaal, data.groenhandel, 1, 120);
-    ASSERT_TRUE(module->VerwerkInvoer({row(1, PostcalcKind::Arbeid, data.jan, 8, 35), row(2, PostcalcKind::Arbeid, data.piet, 4, 30),
+    EntryRow material = row(3, PostcalcKind::Materiaal, data.groenhandel, 1, 120);
+    ASSERT_TRUE(module->bookBatch({row(1, PostcalcKind::Arbeid, data.jan, 8, 35), row(2, PostcalcKind::Arbeid, data.piet, 4, 30),
                                        material})
                     .ok());
     showProject(data.open);
-    const TDm_Nacalc::Voet voet = module->groepVoet(module->currentGroepId());
-    EXPECT_DOUBLE_EQ(voet.uren, 12.0);
-    EXPECT_DOUBLE_EQ(voet.totalen[0], 400.0);
-    EXPECT_DOUBLE_EQ(voet.totalen[1], 120.0);
-    EXPECT_DOUBLE_EQ(voet.totalen[2], 0.0);
-    EXPECT_DOUBLE_EQ(voet.totaal(), 520.0);
+    const TDm_Nacalc::FooterSums sums = module->groupSums(module->currentGroepId());
+    EXPECT_DOUBLE_EQ(sums.hours, 12.0);
+    EXPECT_DOUBLE_EQ(sums.costs[0], 400.0);
+    EXPECT_DOUBLE_EQ(sums.costs[1], 120.0);
+    EXPECT_DOUBLE_EQ(sums.costs[2], 0.0);
+    EXPECT_DOUBLE_EQ(sums.totaal(), 520.0);
 
     Table &lines = module->wwTable_Nacalc;
     ASSERT_TRUE(lines.locate(QStringLiteral("Aantal"), {8.0}));
@@ -325,8 +325,8 @@ TEST_F(PostcalcProjectTest, newProjectIsInsertedWholeAndConfirmedByOk)
     setSetting(QStringLiteral("ProjectNr"), QStringLiteral("41"));
     ASSERT_TRUE(module->wwTable_Klanten.locate(QStringLiteral("AdresId"), {data.deVries}));
     const int before = count(TableId::Projects);
-    ASSERT_TRUE(module->ProjectInvoeren());
-    EXPECT_TRUE(module->isNieuwProject());
+    ASSERT_TRUE(module->insertProject());
+    EXPECT_TRUE(module->isNewProject());
     EXPECT_EQ(count(TableId::Projects), before + 1);
 
     Table projects;
@@ -339,14 +339,14 @@ TEST_F(PostcalcProjectTest, newProjectIsInsertedWholeAndConfirmedByOk)
         EXPECT_EQ(projects.value(QLatin1String(field)).toString(), QStringLiteral("H"));
 
     module->wwTable_Project.setValue(QStringLiteral("Projectnummer"), QStringLiteral("50"));
-    ASSERT_TRUE(module->ProjectOpslaan());
-    EXPECT_FALSE(module->isNieuwProject());
+    ASSERT_TRUE(module->saveProject());
+    EXPECT_FALSE(module->isNewProject());
     EXPECT_EQ(system->setting(QStringLiteral("ProjectNr")).toString(), QStringLiteral("50"));
 
     // Ok on a project that is not new leaves the number alone.
     module->wwTable_Project.edit();
     module->wwTable_Project.setValue(QStringLiteral("Projectnummer"), QStringLiteral("77"));
-    ASSERT_TRUE(module->ProjectOpslaan());
+    ASSERT_TRUE(module->saveProject());
     EXPECT_EQ(system->setting(QStringLiteral("ProjectNr")).toString(), QStringLiteral("50"));
 }
 
@@ -362,29 +362,29 @@ TEST_F(PostcalcProjectTest, abandonedNewProjectLeavesNoRowAndMovingAwayClearsThe
     setSetting(QStringLiteral("ProjectNr"), QStringLiteral("41"));
     ASSERT_TRUE(module->wwTable_Klanten.locate(QStringLiteral("AdresId"), {data.bakker}));
     const int before = count(TableId::Projects);
-    ASSERT_TRUE(module->ProjectInvoeren());
-    module->ProjectAnnuleren();
+    ASSERT_TRUE(module->insertProject());
+    module->cancelProject();
     EXPECT_EQ(count(TableId::Projects), before);
 
-    ASSERT_TRUE(module->ProjectInvoeren());
+    ASSERT_TRUE(module->insertProject());
     ASSERT_TRUE(module->wwTable_Project.locate(QStringLiteral("ProjectId"), {data.open}));
-    EXPECT_FALSE(module->isNieuwProject());
+    EXPECT_FALSE(module->isNewProject());
     EXPECT_EQ(count(TableId::Projects), before + 1);  // what was typed is kept
     module->wwTable_Project.edit();
-    ASSERT_TRUE(module->ProjectOpslaan());
+    ASSERT_TRUE(module->saveProject());
     EXPECT_EQ(system->setting(QStringLiteral("ProjectNr")).toString(), QStringLiteral("41"));
 }
 
 TEST_F(PostcalcProjectTest, projectWissenKeepsAProjectWithAnEstimate)
 {
     ScriptedPresenter presenter;
-    InvoerRegel other = row(2, PostcalcKind::Arbeid, data.jan, 1, 35);
+    EntryRow other = row(2, PostcalcKind::Arbeid, data.jan, 1, 35);
     other.GroepId = data.groep20;
-    ASSERT_TRUE(module->VerwerkInvoer({row(1, PostcalcKind::Arbeid, data.jan, 8, 35), other}).ok());
+    ASSERT_TRUE(module->bookBatch({row(1, PostcalcKind::Arbeid, data.jan, 8, 35), other}).ok());
     appendRecord(*dbf, TableId::ProjectGroups, {{"ProjectId", data.open}, {"AdresId", data.bakker}, {"GroepNr", 10}});
     showProject(data.open);
-    EXPECT_EQ(module->ProjectWissen(), TDm_Nacalc::WisResultaat::ProjectBewaard);
-    EXPECT_EQ(presenter.lastText(), TDm_Nacalc::voorcalculatieAanwezigText());
+    EXPECT_EQ(module->ProjectWissen(), TDm_Nacalc::DeleteResult::ProjectKept);
+    EXPECT_EQ(presenter.lastText(), TDm_Nacalc::estimateExistsText());
     EXPECT_EQ(count(TableId::PostCalcLines), 0);
     EXPECT_EQ(count(TableId::PostCalcGroups), 0);
     Table projects;
@@ -395,20 +395,20 @@ TEST_F(PostcalcProjectTest, projectWissenKeepsAProjectWithAnEstimate)
 TEST_F(PostcalcProjectTest, projectWissenTakesTheProjectWithItsWageRates)
 {
     ScriptedPresenter presenter;
-    InvoerRegel line = row(1, PostcalcKind::Arbeid, data.jan, 8, 35);
-    line.ProjectId = data.leeg;
-    ASSERT_TRUE(module->VerwerkInvoer({line, row(2, PostcalcKind::Arbeid, data.jan, 2, 35)}).ok());
-    appendRecord(*dbf, TableId::WageRates, {{"ProjectId", data.leeg}, {"Omschrijving", "Hovenier"}, {"Uurloon", 40.0}});
+    EntryRow line = row(1, PostcalcKind::Arbeid, data.jan, 8, 35);
+    line.ProjectId = data.noStatus;
+    ASSERT_TRUE(module->bookBatch({line, row(2, PostcalcKind::Arbeid, data.jan, 2, 35)}).ok());
+    appendRecord(*dbf, TableId::WageRates, {{"ProjectId", data.noStatus}, {"Omschrijving", "Hovenier"}, {"Uurloon", 40.0}});
     appendRecord(*dbf, TableId::WageRates, {{"ProjectId", data.open}, {"Omschrijving", "Hovenier"}, {"Uurloon", 40.0}});
-    showProject(data.leeg);
-    EXPECT_EQ(module->ProjectWissen(), TDm_Nacalc::WisResultaat::Gewist);
+    showProject(data.noStatus);
+    EXPECT_EQ(module->ProjectWissen(), TDm_Nacalc::DeleteResult::Deleted);
     EXPECT_TRUE(presenter.messages().isEmpty());
     EXPECT_EQ(count(TableId::PostCalcLines), 1);  // the other project's line stays
     EXPECT_EQ(count(TableId::PostCalcGroups), 1);
     EXPECT_EQ(count(TableId::WageRates), 1);
     Table projects;
     dbf->OpenTable(projects, TableId::Projects);
-    EXPECT_FALSE(projects.locate(QStringLiteral("ProjectId"), {data.leeg}));
+    EXPECT_FALSE(projects.locate(QStringLiteral("ProjectId"), {data.noStatus}));
 }
 
 // ---- Booking files ---------------------------------------------------------------------
@@ -427,7 +427,7 @@ TEST_F(BookingFileTest, readsRelationsByNumberOrSearchCode)
     ASSERT_TRUE(file.error.isEmpty()) << file.error.toStdString();
     ASSERT_EQ(file.rows.size(), 3);
     EXPECT_EQ(file.lineNumbers, (QList<int>{2, 3, 5}));
-    const InvoerRegel &labour = file.rows[0];
+    const EntryRow &labour = file.rows[0];
     EXPECT_EQ(labour.ID, 1);
     EXPECT_EQ(labour.Uitvoerende, data.jan);
     EXPECT_DOUBLE_EQ(labour.Aantal, 7.5);
@@ -441,7 +441,7 @@ TEST_F(BookingFileTest, readsRelationsByNumberOrSearchCode)
     EXPECT_DOUBLE_EQ(file.rows[2].Inkoop, 1250.0);
     EXPECT_EQ(file.rows[2].Uitvoerende, data.grondwerk);
     EXPECT_EQ(file.rows[2].BTWCode, QStringLiteral("L"));
-    EXPECT_TRUE(module->VerwerkInvoer(file.rows).ok());
+    EXPECT_TRUE(module->bookBatch(file.rows).ok());
 }
 
 TEST_F(BookingFileTest, badInputNamesTheLine)

@@ -190,15 +190,15 @@ void TForm_Nacalculatie::buildGrid()
     connect(wwDBGrid, &QAbstractItemView::doubleClicked, this, [this] { Action_Wijzigen->trigger(); });
     fcDBTreeView->setItemDelegate(new NodeDelegate([this](const QModelIndex &index) { return nodeIcon(index); },
                                                    [this](const QModelIndex &index) -> QString {
-                                                       if (fcDBTreeView->treeModel()->levelOf(index) != GroepNiveau
+                                                       if (fcDBTreeView->treeModel()->levelOf(index) != GroupLevel
                                                            || !nacalc().isReady())
                                                            return {};
                                                        const QVariant key = fcDBTreeView->treeModel()->keyOf(index);
                                                        QString name;
                                                        try {
-                                                           const QVariant groep = nacalc().wwTable_NacGrp.lookup(
+                                                           const QVariant groupNumber = nacalc().wwTable_NacGrp.lookup(
                                                                QStringLiteral("NacGrpId"), {key}, QStringLiteral("GroepId"));
-                                                           name = nacalc().TbGrpHlp.lookup(QStringLiteral("GroepId"), {groep},
+                                                           name = nacalc().TbGrpHlp.lookup(QStringLiteral("GroepId"), {groupNumber},
                                                                                            QStringLiteral("Omschrijving"))
                                                                       .toString();
                                                        } catch (const EngineError &) {
@@ -475,7 +475,7 @@ QString TForm_Nacalculatie::captionText() const
     const Table &customer = nacalc().wwTable_Klanten;
     QString text = customer.value(QStringLiteral("Naam")).toString() + QStringLiteral(", ")
                    + customer.value(QStringLiteral("Plaats")).toString();
-    if (m_level != KlantNiveau && nacalc().currentProjectId() != 0)
+    if (m_level != CustomerLevel && nacalc().currentProjectId() != 0)
         text += QStringLiteral(" - ") + nacalc().wwTable_Project.value(QStringLiteral("Omschrijving")).toString();
     return text;
 }
@@ -483,12 +483,12 @@ QString TForm_Nacalculatie::captionText() const
 QIcon TForm_Nacalculatie::nodeIcon(const QModelIndex &index) const
 {
     switch (fcDBTreeView->treeModel()->levelOf(index)) {
-    case KlantNiveau:
+    case CustomerLevel:
         return m_customerIcon;
-    case ProjectNiveau: {
+    case ProjectLevel: {
         bool finished = false;
         try {
-            finished = nacalc().projectAfgerond(fcDBTreeView->treeModel()->keyOf(index).toLongLong());
+            finished = nacalc().projectFinished(fcDBTreeView->treeModel()->keyOf(index).toLongLong());
         } catch (const EngineError &) {
             finished = false;  // painting must go on; the tables tell their own errors
         }
@@ -504,8 +504,8 @@ void TForm_Nacalculatie::treeChanged()
     const QModelIndex current = fcDBTreeView->currentIndex();
     const int level = current.isValid() ? fcDBTreeView->treeModel()->levelOf(current) : 0;
     m_level = Level(std::clamp(level, 0, 2));
-    PageControl->setCurrentWidget(m_level == GroepNiveau ? TabSheet_Grid : TabSheet_Gegevens);
-    Panel_Project->setVisible(m_level == ProjectNiveau);
+    PageControl->setCurrentWidget(m_level == GroupLevel ? TabSheet_Grid : TabSheet_Gegevens);
+    Panel_Project->setVisible(m_level == ProjectLevel);
     applyRules();
 }
 
@@ -515,13 +515,13 @@ void TForm_Nacalculatie::applyRules()
 {
     const bool ready = nacalc().isReady();
     const bool hasProject = ready && nacalc().currentProjectId() != 0;
-    const bool open = hasProject && !nacalc().currentProjectAfgerond();
-    const bool linesLevel = m_level == ProjectNiveau || m_level == GroepNiveau;
-    const bool hasLines = ready && m_level == GroepNiveau && !nacalc().wwTable_Nacalc.isEmpty();
+    const bool open = hasProject && !nacalc().currentProjectFinished();
+    const bool linesLevel = m_level == ProjectLevel || m_level == GroupLevel;
+    const bool hasLines = ready && m_level == GroupLevel && !nacalc().wwTable_Nacalc.isEmpty();
     Label_Caption->setText(captionText());
-    Action_ProjectInvoeren->setEnabled(ready && m_level == KlantNiveau && nacalc().currentKlantId() != 0);
-    Action_ProjectWissen->setEnabled(hasProject && m_level == ProjectNiveau);
-    Action_GroepWissen->setEnabled(open && m_level == GroepNiveau && nacalc().currentGroepId() != 0);
+    Action_ProjectInvoeren->setEnabled(ready && m_level == CustomerLevel && nacalc().currentKlantId() != 0);
+    Action_ProjectWissen->setEnabled(hasProject && m_level == ProjectLevel);
+    Action_GroepWissen->setEnabled(open && m_level == GroupLevel && nacalc().currentGroepId() != 0);
     Action_Invoer->setEnabled(open && linesLevel);
     Action_Wijzigen->setEnabled(open && hasLines);
     Action_Wissen->setEnabled(open && hasLines);
@@ -535,7 +535,7 @@ void TForm_Nacalculatie::showStatus()
     const QVariant status = nacalc().isReady() && nacalc().currentProjectId() != 0
                                 ? nacalc().wwTable_Project.value(QStringLiteral("NacalStatus"))
                                 : QVariant();
-    ComboBox_Status->setCurrentIndex(TDm_Nacalc::isAfgerond(status) ? 1 : 0);
+    ComboBox_Status->setCurrentIndex(TDm_Nacalc::isFinished(status) ? 1 : 0);
     applyRules();
     fcDBTreeView->viewport()->update();
 }
@@ -544,7 +544,7 @@ void TForm_Nacalculatie::showStatus()
 // down, and the tree shows the same node.
 void TForm_Nacalculatie::refreshAfterChange()
 {
-    TableActions::run([this] { nacalc().Vernieuw(); });
+    TableActions::run([this] { nacalc().refreshViews(); });
     ++m_generation;
     fcDBTreeView->selectCurrent();
     const QModelIndex shown = fcDBTreeView->currentIndex();
@@ -556,36 +556,36 @@ void TForm_Nacalculatie::refreshAfterChange()
 
 // ---- Footer ------------------------------------------------------------------------------
 
-const TDm_Nacalc::Voet &TForm_Nacalculatie::voet() const
+const TDm_Nacalc::FooterSums &TForm_Nacalculatie::footerSums() const
 {
     const qint64 group = nacalc().isReady() ? nacalc().currentGroepId() : 0;
-    if (group != m_voetGroup || m_generation != m_voetGeneration) {
-        m_voet = {};
+    if (group != m_footerGroup || m_generation != m_footerGeneration) {
+        m_footer = {};
         if (group != 0) {
             try {
-                m_voet = nacalc().groepVoet(group);
+                m_footer = nacalc().groupSums(group);
             } catch (const EngineError &) {
-                m_voet = {};  // the footer stays empty; the tables tell their own errors
+                m_footer = {};  // the footer stays empty; the tables tell their own errors
             }
         }
-        m_voetGroup = group;
-        m_voetGeneration = m_generation;
+        m_footerGroup = group;
+        m_footerGeneration = m_generation;
     }
-    return m_voet;
+    return m_footer;
 }
 
 QString TForm_Nacalculatie::footerText(const QString &field) const
 {
-    const TDm_Nacalc::Voet &sums = voet();
+    const TDm_Nacalc::FooterSums &sums = footerSums();
     double value = 0;
     if (field == QLatin1String("Aantal"))
-        value = sums.uren;
+        value = sums.hours;
     else if (field == QLatin1String("Totaal"))
         value = sums.totaal();
     else {
         for (int kind = 0; kind < PostcalcKind::count; ++kind) {
             if (PostcalcKind::info(kind).column == field)
-                value = sums.totalen[std::size_t(kind)];
+                value = sums.costs[std::size_t(kind)];
         }
     }
     return Formats::formatNumber(value, 2);
@@ -606,7 +606,7 @@ void TForm_Nacalculatie::Action_InvoerExecute()
 
 void TForm_Nacalculatie::Action_WijzigenExecute()
 {
-    if (!nacalc().isReady() || nacalc().wwTable_Nacalc.isEmpty() || nacalc().currentProjectAfgerond())
+    if (!nacalc().isReady() || nacalc().wwTable_Nacalc.isEmpty() || nacalc().currentProjectFinished())
         return;
     {
         TFrm_NacWyzig dialog(nacalc(), this);
@@ -621,15 +621,15 @@ void TForm_Nacalculatie::Action_WissenExecute()
 {
     if (!nacalc().isReady() || nacalc().wwTable_Nacalc.isEmpty())
         return;
-    if (nacalc().currentProjectAfgerond()) {
-        Dlg::warning(TDm_Nacalc::afgerondText());
+    if (nacalc().currentProjectFinished()) {
+        Dlg::warning(TDm_Nacalc::finishedText());
         return;
     }
     THoofdScherm::Action_WissenExecute();
     if (!deleteConfirmed())
         return;
     const QList<int> rows = wwDBGrid->selectedRows();
-    nacalc().RegelsWissen(rows);
+    nacalc().deleteLines(rows);
     wwDBGrid->clearRowSelection();
     refreshAfterChange();
 }
@@ -639,7 +639,7 @@ void TForm_Nacalculatie::Action_PostExecute()
     if (DSProjct->isEditing()) {
         if (!DSProjct->updateRecord())
             return;
-        nacalc().ProjectOpslaan();
+        nacalc().saveProject();
         fcDBTreeView->viewport()->update();
         applyRules();
         return;
@@ -650,8 +650,8 @@ void TForm_Nacalculatie::Action_PostExecute()
 void TForm_Nacalculatie::Action_CancelExecute()
 {
     if (DSProjct->isEditing()) {
-        const bool nieuw = nacalc().isNieuwProject();
-        nacalc().ProjectAnnuleren();
+        const bool nieuw = nacalc().isNewProject();
+        nacalc().cancelProject();
         if (nieuw)
             refreshAfterChange();
         showStatus();
@@ -671,7 +671,7 @@ bool TForm_Nacalculatie::canClose()
                 return false;
             break;
         case Dlg::Answer::No:
-            nacalc().ProjectAnnuleren();
+            nacalc().cancelProject();
             break;
         default:
             return false;
@@ -684,7 +684,7 @@ void TForm_Nacalculatie::Action_ProjectInvoerenExecute()
 {
     if (!Action_ProjectInvoeren->isEnabled())
         return;
-    if (!nacalc().ProjectInvoeren())
+    if (!nacalc().insertProject())
         return;
     const qint64 project = nacalc().currentProjectId();
     fcDBTreeView->selectCurrent();
@@ -745,7 +745,7 @@ void TForm_Nacalculatie::Action_ProjectZoekenExecute()
         return;
     const qint64 project = projects.value(QStringLiteral("ProjectId")).toLongLong();
     bool shown = false;
-    TableActions::run([&] { shown = nacalc().GaNaarProject(project); });
+    TableActions::run([&] { shown = nacalc().goToProject(project); });
     if (shown) {
         fcDBTreeView->selectCurrent();
         treeChanged();

@@ -26,14 +26,14 @@ class TForm_Nacalculatie final : public THoofdScherm {
     Q_OBJECT
 
 public:
-    enum Level { KlantNiveau = 0, ProjectNiveau = 1, GroepNiveau = 2 };
+    enum Level { CustomerLevel = 0, ProjectLevel = 1, GroupLevel = 2 };
 
     // Uses the module that is open, or opens one of its own that goes with the window.
     TForm_Nacalculatie(TDm_DBFuncties &databaseFunctions, TDm_System &system, QWidget *parent = nullptr);
     ~TForm_Nacalculatie() override;
 
     TDm_Nacalc &nacalc() const { return *m_module; }
-    // The tree level of the current node; KlantNiveau when none is chosen.
+    // The tree level of the current node; CustomerLevel when none is chosen.
     Level level() const { return m_level; }
     QString captionText() const;
     // The text under each column of the footer ("12,00").
@@ -87,16 +87,16 @@ private:
     void Action_ProjectZoekenExecute();
     void Action_GroepWissenExecute();
     void newAddress(int page);
-    const TDm_Nacalc::Voet &voet() const;
+    const TDm_Nacalc::FooterSums &footerSums() const;
 
     std::unique_ptr<TDm_Nacalc> m_ownModule;
     TDm_Nacalc *m_module = nullptr;
     TDm_DBFuncties &m_dbf;
     TDm_System &m_system;
-    Level m_level = KlantNiveau;
-    mutable TDm_Nacalc::Voet m_voet;
-    mutable qint64 m_voetGroup = -1;
-    mutable int m_voetGeneration = -1;
+    Level m_level = CustomerLevel;
+    mutable TDm_Nacalc::FooterSums m_footer;
+    mutable qint64 m_footerGroup = -1;
+    mutable int m_footerGeneration = -1;
     int m_generation = 0;
     bool m_shownOnce = false;
     QIcon m_customerIcon, m_openIcon, m_finishedIcon, m_groupIcon;

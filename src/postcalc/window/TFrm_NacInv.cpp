@@ -91,18 +91,18 @@ private:
 TFrm_NacInv::TFrm_NacInv(TDm_Nacalc &module, QWidget *parent) : TBasisDbForm(parent), m_module(module)
 {
     // The window's customer, project and group are where entry starts.
-    m_remembered.klant = module.currentKlantId();
-    m_remembered.project = module.currentProjectAfgerond() ? 0 : module.currentProjectId();
+    m_remembered.customer = module.currentKlantId();
+    m_remembered.project = module.currentProjectFinished() ? 0 : module.currentProjectId();
     if (m_remembered.project != 0 && module.currentGroepId() != 0)
-        m_remembered.groep = keyOf(module.wwTable_NacGrp.value(QStringLiteral("GroepId")));
-    m_remembered.datum = PostcalcEntry::rememberedDate(QDate::currentDate());
+        m_remembered.group = keyOf(module.wwTable_NacGrp.value(QStringLiteral("GroepId")));
+    m_remembered.date = PostcalcEntry::rememberedDate(QDate::currentDate());
     createBatch();
     build();
     TableActions::run([&] {
         module.TbKlntHlp.refresh();
         module.TbPrjHlp.refresh();
-        if (m_remembered.klant != 0)
-            module.TbKlntHlp.locate(QStringLiteral("AdresId"), {m_remembered.klant});
+        if (m_remembered.customer != 0)
+            module.TbKlntHlp.locate(QStringLiteral("AdresId"), {m_remembered.customer});
     });
     newRow();
     showKindControls();
@@ -128,10 +128,10 @@ void TFrm_NacInv::createBatch()
     dxInvoer.addCalculatedField(QStringLiteral("Soort"), FieldType::Alpha, 10);
     dxInvoer.addCalculatedField(QStringLiteral("Naam"), FieldType::Alpha, 40);
     dxInvoer.events.onCalcFields = [this](Table &table) {
-        const double aantal = table.value(QStringLiteral("Aantal")).toDouble();
+        const double quantity = table.value(QStringLiteral("Aantal")).toDouble();
         const int kind = table.value(QStringLiteral("Relatiecode")).toInt();
-        table.setValue(QStringLiteral("TotaalInk"), aantal * table.value(QStringLiteral("Inkoop")).toDouble());
-        table.setValue(QStringLiteral("TotaalVerk"), aantal * table.value(QStringLiteral("Verkoop")).toDouble());
+        table.setValue(QStringLiteral("TotaalInk"), quantity * table.value(QStringLiteral("Inkoop")).toDouble());
+        table.setValue(QStringLiteral("TotaalVerk"), quantity * table.value(QStringLiteral("Verkoop")).toDouble());
         table.setValue(QStringLiteral("Soort"), PostcalcKind::isValid(kind) ? PostcalcKind::info(kind).caption : QString());
         table.setValue(QStringLiteral("Naam"), m_module.performerName(kind, keyOf(table.value(QStringLiteral("Uitvoerende")))));
     };
@@ -331,12 +331,12 @@ void TFrm_NacInv::showEvent(QShowEvent *event)
 
 int TFrm_NacInv::kind() const { return m_kind; }
 
-QList<InvoerRegel> TFrm_NacInv::batch() const
+QList<EntryRow> TFrm_NacInv::batch() const
 {
-    QList<InvoerRegel> rows;
+    QList<EntryRow> rows;
     const auto at = [&](int row, const char *field) { return dxInvoer.valueAt(row, dxInvoer.fieldIndex(QLatin1String(field))); };
     for (int row = 0; row < dxInvoer.recordCount(); ++row) {
-        InvoerRegel r;
+        EntryRow r;
         r.ID = at(row, "ID").toInt();
         if (r.ID <= 0)
             continue;
@@ -356,7 +356,7 @@ QList<InvoerRegel> TFrm_NacInv::batch() const
         r.GLoon = at(row, "GLoon").toBool();
         rows << r;
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const InvoerRegel &a, const InvoerRegel &b) { return a.ID < b.ID; });
+    std::stable_sort(rows.begin(), rows.end(), [](const EntryRow &a, const EntryRow &b) { return a.ID < b.ID; });
     return rows;
 }
 
@@ -378,22 +378,22 @@ void TFrm_NacInv::fillNewRow(Table &table)
 {
     Applying applying(m_applying);
     table.setValue(QStringLiteral("ID"), 0);
-    table.setValue(QStringLiteral("KlantId"), m_remembered.klant ? QVariant(m_remembered.klant) : QVariant());
+    table.setValue(QStringLiteral("KlantId"), m_remembered.customer ? QVariant(m_remembered.customer) : QVariant());
     table.setValue(QStringLiteral("ProjectId"), m_remembered.project ? QVariant(m_remembered.project) : QVariant());
-    table.setValue(QStringLiteral("GroepId"), m_remembered.groep ? QVariant(m_remembered.groep) : QVariant());
-    table.setValue(QStringLiteral("Datum"), m_remembered.datum);
-    table.setValue(QStringLiteral("Uitvoerende"), m_remembered.uitvoerende ? QVariant(m_remembered.uitvoerende) : QVariant());
-    table.setValue(QStringLiteral("Eenheid"), m_remembered.eenheid ? QVariant(m_remembered.eenheid) : QVariant());
-    table.setValue(QStringLiteral("Inkoop"), m_remembered.inkoop);
-    table.setValue(QStringLiteral("Verkoop"), m_remembered.verkoop);
+    table.setValue(QStringLiteral("GroepId"), m_remembered.group ? QVariant(m_remembered.group) : QVariant());
+    table.setValue(QStringLiteral("Datum"), m_remembered.date);
+    table.setValue(QStringLiteral("Uitvoerende"), m_remembered.performer ? QVariant(m_remembered.performer) : QVariant());
+    table.setValue(QStringLiteral("Eenheid"), m_remembered.unit ? QVariant(m_remembered.unit) : QVariant());
+    table.setValue(QStringLiteral("Inkoop"), m_remembered.cost);
+    table.setValue(QStringLiteral("Verkoop"), m_remembered.price);
     table.setValue(QStringLiteral("Aantal"), 0.0);
     table.setValue(QStringLiteral("Relatiecode"), m_kind);
     table.setValue(QStringLiteral("GLoon"), false);
     table.setValue(QStringLiteral("ArtikId"), 0);
-    table.setValue(QStringLiteral("BTWCode"), m_module.projectBtwCode(m_remembered.project, m_kind));
+    table.setValue(QStringLiteral("BTWCode"), m_module.projectVatCode(m_remembered.project, m_kind));
     if (m_kind == PostcalcKind::Arbeid) {
-        if (m_remembered.eenheid == 0)
-            table.setValue(QStringLiteral("Eenheid"), m_module.uurEenheid());
+        if (m_remembered.unit == 0)
+            table.setValue(QStringLiteral("Eenheid"), m_module.hourUnit());
         takeEmployeeRates();
     }
     Combo_GLoon->setCurrentIndex(0);
@@ -410,7 +410,7 @@ void TFrm_NacInv::takeEmployeeRates()
     dxInvoer.setValue(QStringLiteral("Inkoop"), employees.lookup(QStringLiteral("AdresId"), {employee}, QStringLiteral("Loonkosten")));
     dxInvoer.setValue(QStringLiteral("Verkoop"), employees.lookup(QStringLiteral("AdresId"), {employee}, QStringLiteral("UurTarief")));
     dxInvoer.setValue(QStringLiteral("BTWCode"),
-                      m_module.projectBtwCode(keyOf(dxInvoer.value(QStringLiteral("ProjectId"))), PostcalcKind::Arbeid));
+                      m_module.projectVatCode(keyOf(dxInvoer.value(QStringLiteral("ProjectId"))), PostcalcKind::Arbeid));
 }
 
 void TFrm_NacInv::performerChanged()
@@ -455,7 +455,7 @@ void TFrm_NacInv::applyKind(int kind)
     const bool sameRegister = PostcalcKind::sameRegister(m_kind, kind);
     m_kind = kind;
     if (!sameRegister)
-        m_remembered.uitvoerende = 0;
+        m_remembered.performer = 0;
     newRow();
     TableActions::run([&] {
         Applying applying(m_applying);
@@ -465,14 +465,14 @@ void TFrm_NacInv::applyKind(int kind)
         if (!sameRegister)
             dxInvoer.setValue(QStringLiteral("Uitvoerende"), QVariant());
         if (kind == PostcalcKind::Arbeid) {
-            dxInvoer.setValue(QStringLiteral("Eenheid"), m_module.uurEenheid());
+            dxInvoer.setValue(QStringLiteral("Eenheid"), m_module.hourUnit());
             takeEmployeeRates();
         } else {
             dxInvoer.setValue(QStringLiteral("Inkoop"), 0.0);
             dxInvoer.setValue(QStringLiteral("Verkoop"), 0.0);
         }
         dxInvoer.setValue(QStringLiteral("BTWCode"),
-                          m_module.projectBtwCode(keyOf(dxInvoer.value(QStringLiteral("ProjectId"))), kind));
+                          m_module.projectVatCode(keyOf(dxInvoer.value(QStringLiteral("ProjectId"))), kind));
     });
     showKindControls();
     m_typed = false;
@@ -490,9 +490,9 @@ void TFrm_NacInv::showKindControls()
 void TFrm_NacInv::showTotals()
 {
     const bool any = dxInvoer.isOpen() && (dxInvoer.isEditing() || !dxInvoer.isEmpty());
-    const double aantal = any ? dxInvoer.value(QStringLiteral("Aantal")).toDouble() : 0;
-    Label_TotaalInk->setText(Formats::formatNumber(aantal * (any ? dxInvoer.value(QStringLiteral("Inkoop")).toDouble() : 0), 2));
-    Label_TotaalVerk->setText(Formats::formatNumber(aantal * (any ? dxInvoer.value(QStringLiteral("Verkoop")).toDouble() : 0), 2));
+    const double quantity = any ? dxInvoer.value(QStringLiteral("Aantal")).toDouble() : 0;
+    Label_TotaalInk->setText(Formats::formatNumber(quantity * (any ? dxInvoer.value(QStringLiteral("Inkoop")).toDouble() : 0), 2));
+    Label_TotaalVerk->setText(Formats::formatNumber(quantity * (any ? dxInvoer.value(QStringLiteral("Verkoop")).toDouble() : 0), 2));
     if (any && !m_applying)
         Combo_GLoon->setCurrentIndex(dxInvoer.value(QStringLiteral("GLoon")).toBool() ? 1 : 0);
 }
@@ -559,7 +559,7 @@ bool TFrm_NacInv::saveRow()
     const bool wasSaved = dxInvoer.value(QStringLiteral("ID")).toInt() > 0;
     const double oldHours = wasSaved ? m_oldLabourHours : 0;
     const int kind = dxInvoer.value(QStringLiteral("Relatiecode")).toInt();
-    const double aantal = dxInvoer.value(QStringLiteral("Aantal")).toDouble();
+    const double quantity = dxInvoer.value(QStringLiteral("Aantal")).toDouble();
     {
         Applying applying(m_applying);
         if (!wasSaved)
@@ -571,16 +571,16 @@ bool TFrm_NacInv::saveRow()
         ++m_nextId;
     m_hours.remove(oldHours);
     if (kind == PostcalcKind::Arbeid)
-        m_hours.add(aantal);
+        m_hours.add(quantity);
     m_oldLabourHours = 0;
-    m_remembered.datum = dxInvoer.value(QStringLiteral("Datum")).toDate();
-    m_remembered.klant = keyOf(dxInvoer.value(QStringLiteral("KlantId")));
+    m_remembered.date = dxInvoer.value(QStringLiteral("Datum")).toDate();
+    m_remembered.customer = keyOf(dxInvoer.value(QStringLiteral("KlantId")));
     m_remembered.project = keyOf(dxInvoer.value(QStringLiteral("ProjectId")));
-    m_remembered.groep = keyOf(dxInvoer.value(QStringLiteral("GroepId")));
-    m_remembered.uitvoerende = keyOf(dxInvoer.value(QStringLiteral("Uitvoerende")));
-    m_remembered.eenheid = keyOf(dxInvoer.value(QStringLiteral("Eenheid")));
-    m_remembered.inkoop = 0;
-    m_remembered.verkoop = 0;
+    m_remembered.group = keyOf(dxInvoer.value(QStringLiteral("GroepId")));
+    m_remembered.performer = keyOf(dxInvoer.value(QStringLiteral("Uitvoerende")));
+    m_remembered.unit = keyOf(dxInvoer.value(QStringLiteral("Eenheid")));
+    m_remembered.cost = 0;
+    m_remembered.price = 0;
     m_typed = false;
     showHours();
     return true;
@@ -613,11 +613,11 @@ void TFrm_NacInv::Action_WissenExecute()
     if (!deleteConfirmed())
         return;
     const bool labour = dxInvoer.value(QStringLiteral("Relatiecode")).toInt() == PostcalcKind::Arbeid;
-    const double aantal = dxInvoer.value(QStringLiteral("Aantal")).toDouble();
+    const double quantity = dxInvoer.value(QStringLiteral("Aantal")).toDouble();
     if (dxInvoer.isEditing())
         TableActions::cancel(dxInvoer);
     if (TableActions::run([this] { dxInvoer.remove(); }) && labour)
-        m_hours.remove(aantal);
+        m_hours.remove(quantity);
     showHours();
 }
 
@@ -646,10 +646,10 @@ void TFrm_NacInv::pickArticles()
     // Stock is not lowered here: booking the batch lowers it, in the same transaction.
     if (TForm_Artikel::openForCopy(m_module.databaseFunctions(), system, this, false) == 0)
         return;
-    const QDate datum = dxInvoer.value(QStringLiteral("Datum")).toDate();
-    const QVariant klant = dxInvoer.value(QStringLiteral("KlantId"));
+    const QDate date = dxInvoer.value(QStringLiteral("Datum")).toDate();
+    const QVariant customer = dxInvoer.value(QStringLiteral("KlantId"));
     const QVariant project = dxInvoer.value(QStringLiteral("ProjectId"));
-    const QVariant groep = dxInvoer.value(QStringLiteral("GroepId"));
+    const QVariant groupNumber = dxInvoer.value(QStringLiteral("GroepId"));
     const QVariant performer = dxInvoer.value(QStringLiteral("Uitvoerende"));
     TableActions::cancel(dxInvoer);
     Table &picked = system.dxCopy;
@@ -659,10 +659,10 @@ void TFrm_NacInv::pickArticles()
             const auto text = [&](const char *name) { return picked.value(QLatin1String(name)).toString(); };
             dxInvoer.append();
             dxInvoer.setValue(QStringLiteral("ID"), m_nextId);
-            dxInvoer.setValue(QStringLiteral("Datum"), datum);
-            dxInvoer.setValue(QStringLiteral("KlantId"), klant);
+            dxInvoer.setValue(QStringLiteral("Datum"), date);
+            dxInvoer.setValue(QStringLiteral("KlantId"), customer);
             dxInvoer.setValue(QStringLiteral("ProjectId"), project);
-            dxInvoer.setValue(QStringLiteral("GroepId"), groep);
+            dxInvoer.setValue(QStringLiteral("GroepId"), groupNumber);
             dxInvoer.setValue(QStringLiteral("Uitvoerende"), performer);
             dxInvoer.setValue(QStringLiteral("Relatiecode"), int(PostcalcKind::Materiaal));
             dxInvoer.setValue(QStringLiteral("Aantal"), picked.value(QStringLiteral("Tydelyk")).toDouble());
@@ -670,7 +670,7 @@ void TFrm_NacInv::pickArticles()
             dxInvoer.setValue(QStringLiteral("Omschrijving"),
                               PostcalcEntry::articleText(text("OmschrijvingLang"), text("Maat"), text("Soort"), text("Kleur"),
                                                          text("Hoogte"), text("Bloei")));
-            dxInvoer.setValue(QStringLiteral("BTWCode"), m_module.projectBtwCode(keyOf(project), PostcalcKind::Materiaal));
+            dxInvoer.setValue(QStringLiteral("BTWCode"), m_module.projectVatCode(keyOf(project), PostcalcKind::Materiaal));
             dxInvoer.setValue(QStringLiteral("Inkoop"), picked.value(QStringLiteral("Inkoop")).toDouble());
             dxInvoer.setValue(QStringLiteral("Verkoop"), picked.value(QStringLiteral("Verkoop")).toDouble());
             dxInvoer.setValue(QStringLiteral("ArtikId"), picked.value(QStringLiteral("AutoId")));
@@ -704,15 +704,15 @@ void TFrm_NacInv::searchPerformer()
 
 bool TFrm_NacInv::processBatch()
 {
-    const QList<InvoerRegel> rows = batch();
-    const TDm_Nacalc::VerwerkResultaat result = TFrm_NacVerwerk::verwerk(m_module, rows, this);
+    const QList<EntryRow> rows = batch();
+    const TDm_Nacalc::BookingResult result = TFrm_NacVerwerk::verwerk(m_module, rows, this);
     if (result.ok()) {
         m_processed = true;
         return true;
     }
-    const QString where = result.foutRegel >= 0 ? QStringLiteral("Regel %1 is niet verwerkt: ").arg(rows[result.foutRegel].ID)
+    const QString where = result.failedRow >= 0 ? QStringLiteral("Regel %1 is niet verwerkt: ").arg(rows[result.failedRow].ID)
                                                 : QStringLiteral("De invoer is niet verwerkt: ");
-    Dlg::error(where + result.fout + QStringLiteral("\r\nEr is niets geboekt; de invoer staat nog klaar."));
+    Dlg::error(where + result.error + QStringLiteral("\r\nEr is niets geboekt; de invoer staat nog klaar."));
     return false;
 }
 

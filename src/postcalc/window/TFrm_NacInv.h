@@ -30,7 +30,7 @@ public:
     ~TFrm_NacInv() override;
 
     // The rows saved so far, in their order.
-    QList<InvoerRegel> batch() const;
+    QList<EntryRow> batch() const;
     int kind() const;
     const PostcalcEntry::HoursTotal &hours() const { return m_hours; }
     // Whether the batch was processed when the dialog closed.
@@ -72,9 +72,9 @@ protected:
 
 private:
     struct Remembered {
-        qint64 klant = 0, project = 0, groep = 0, uitvoerende = 0, eenheid = 0;
-        QDate datum;
-        double inkoop = 0, verkoop = 0;
+        qint64 customer = 0, project = 0, group = 0, performer = 0, unit = 0;
+        QDate date;
+        double cost = 0, price = 0;
     };
 
     void build();

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TFrm_NacVerwerk::TFrm_NacVerwerk(TDm_Nacalc &module, const QList<InvoerRegel> &rows, QWidget *parent)
+TFrm_NacVerwerk::TFrm_NacVerwerk(TDm_Nacalc &module, const QList<EntryRow> &rows, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_module(module), m_rows(rows)
 {
     setObjectName(QStringLiteral("Frm_NacVerwerk"));
@@ -25,7 +25,7 @@ TFrm_NacVerwerk::TFrm_NacVerwerk(TDm_Nacalc &module, const QList<InvoerRegel> &r
     Label_Melding->setContentsMargins(24, 18, 24, 18);
 }
 
-TDm_Nacalc::VerwerkResultaat TFrm_NacVerwerk::verwerk(TDm_Nacalc &module, const QList<InvoerRegel> &rows, QWidget *parent)
+TDm_Nacalc::BookingResult TFrm_NacVerwerk::verwerk(TDm_Nacalc &module, const QList<EntryRow> &rows, QWidget *parent)
 {
     TFrm_NacVerwerk window(module, rows, parent);
     showModal(&window);
@@ -48,7 +48,7 @@ void TFrm_NacVerwerk::run()
         return;
     m_done = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_result = m_module.VerwerkInvoer(m_rows);
+    m_result = m_module.bookBatch(m_rows);
     QApplication::restoreOverrideCursor();
     accept();
 }

@@ -12,15 +12,15 @@ class TFrm_NacVerwerk final : public QDialog {
     Q_OBJECT
 
 public:
-    TFrm_NacVerwerk(TDm_Nacalc &module, const QList<InvoerRegel> &rows, QWidget *parent = nullptr);
+    TFrm_NacVerwerk(TDm_Nacalc &module, const QList<EntryRow> &rows, QWidget *parent = nullptr);
 
     // Shows the window, books the rows and returns how it went.
-    static TDm_Nacalc::VerwerkResultaat verwerk(TDm_Nacalc &module, const QList<InvoerRegel> &rows, QWidget *parent);
+    static TDm_Nacalc::BookingResult verwerk(TDm_Nacalc &module, const QList<EntryRow> &rows, QWidget *parent);
 
     // Books the rows (once) and closes the window.
     void run();
     bool done() const { return m_done; }
-    const TDm_Nacalc::VerwerkResultaat &result() const { return m_result; }
+    const TDm_Nacalc::BookingResult &result() const { return m_result; }
 
     QLabel *Label_Melding;
 
@@ -29,7 +29,7 @@ protected:
 
 private:
     TDm_Nacalc &m_module;
-    QList<InvoerRegel> m_rows;
-    TDm_Nacalc::VerwerkResultaat m_result;
+    QList<EntryRow> m_rows;
+    TDm_Nacalc::BookingResult m_result;
     bool m_done = false;
 };

@@ -97,7 +97,7 @@ void TFrm_NacWyzig::showTotals()
 {
     const Table &line = m_module.wwTable_Nacalc;
     const bool any = line.isOpen() && !line.isEmpty();
-    const double aantal = any ? line.value(QStringLiteral("Aantal")).toDouble() : 0;
-    Label_TotaalInk->setText(Formats::formatNumber(aantal * (any ? line.value(QStringLiteral("Inkoop")).toDouble() : 0), 2));
-    Label_TotaalVerk->setText(Formats::formatNumber(aantal * (any ? line.value(QStringLiteral("Verkoop")).toDouble() : 0), 2));
+    const double quantity = any ? line.value(QStringLiteral("Aantal")).toDouble() : 0;
+    Label_TotaalInk->setText(Formats::formatNumber(quantity * (any ? line.value(QStringLiteral("Inkoop")).toDouble() : 0), 2));
+    Label_TotaalVerk->setText(Formats::formatNumber(quantity * (any ? line.value(QStringLiteral("Verkoop")).toDouble() : 0), 2));
 }
