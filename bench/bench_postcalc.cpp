@@ -129,7 +129,7 @@ Firm &firm()
     return instance;
 }
 
-void BM_VerwerkInvoer10000(benchmark::State &state)
+void BM_BookBatch10000(benchmark::State &state)
 {
     Firm &f = firm();
     TDm_Nacalc module(f.dbf, f.system);
@@ -140,7 +140,7 @@ void BM_VerwerkInvoer10000(benchmark::State &state)
             state.SkipWithError("booking failed");
     }
 }
-BENCHMARK(BM_VerwerkInvoer10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BookBatch10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // From creating the window to its grid and footer showing the group of 50,000 lines.
 void BM_OpenWindowOn50000Lines(benchmark::State &state)
