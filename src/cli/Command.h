@@ -34,3 +34,4 @@ QList<Command> estimateCommands();
 QList<Command> pricatCommands();
 QList<Command> paradoxCommands();
 QList<Command> invoiceCommands();
+QList<Command> postcalcCommands();

@@ -22,6 +22,7 @@ QList<Command> allCommands()
     commands << pricatCommands();
     commands << paradoxCommands();
     commands << invoiceCommands();
+    commands << postcalcCommands();
     return commands;
 }
 

@@ -34,4 +34,5 @@ QList<DemoPart> articleDemoParts();
 QList<DemoPart> normDemoParts();
 QList<DemoPart> estimateDemoParts();
 QList<DemoPart> invoiceDemoParts();
+QList<DemoPart> postcalcDemoParts();
 QList<DemoPart> demoParts();

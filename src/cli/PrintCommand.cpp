@@ -81,6 +81,7 @@ QList<PrintKind> printKinds()
     kinds << addressPrintKinds();
     kinds << articlePrintKinds();
     kinds << normPrintKinds();
+    kinds << postcalcPrintKinds();
     return kinds;
 }
 

@@ -21,6 +21,7 @@ struct PrintKind {
 QList<PrintKind> addressPrintKinds();
 QList<PrintKind> articlePrintKinds();
 QList<PrintKind> normPrintKinds();
+QList<PrintKind> postcalcPrintKinds();
 QList<PrintKind> printKinds();
 
 // The "--name value" options of a print kind. Parsing fails on an option that is not

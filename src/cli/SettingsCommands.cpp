@@ -197,6 +197,7 @@ QList<DemoPart> demoParts()
     parts << normDemoParts();
     parts << estimateDemoParts();
     parts << invoiceDemoParts();
+    parts << postcalcDemoParts();
     return parts;
 }
 

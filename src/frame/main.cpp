@@ -14,6 +14,7 @@
 #include "database/maintenance/window/TFrm_DBFuncties.h"
 #include "estimating/window/TForm_Begroting.h"
 #include "invoicing/window/TForm_Factuur.h"
+#include "postcalc/window/TForm_Nacalculatie.h"
 #include "registers/adres/window/TForm_Adres.h"
 #include "registers/artik/window/TForm_Artikel.h"
 #include "registers/normen/window/TForm_Norm.h"
@@ -105,6 +106,8 @@ int main(int argc, char *argv[])
                              registerWindow<TForm_Begroting>(databaseFunctions, settings));
         mainWindow.setOpener(QStringLiteral("Action_Facturering"),
                              registerWindow<TForm_Factuur>(databaseFunctions, settings));
+        mainWindow.setOpener(QStringLiteral("Action_Nacalculatie"),
+                             registerWindow<TForm_Nacalculatie>(databaseFunctions, settings));
         mainWindow.setOpener(QStringLiteral("Action_Systeem"), [settings](QWidget *owner) {
             if (const std::shared_ptr<TDm_System> system = settings->lock()) {
                 TForm_Systeem window(*system, owner);
