@@ -109,7 +109,7 @@ void BM_BulkPriceChangeAll(benchmark::State &state)
     options.automaticSales = true;
     options.purchasePercentage = 1;
     for (auto _ : state)
-        benchmark::DoNotOptimize(artik.ChangePrices(options));
+        benchmark::DoNotOptimize(artik.changePrices(options));
 }
 BENCHMARK(BM_BulkPriceChangeAll)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -4,6 +4,7 @@
 #include "BenchmarkMain.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
+#include "database/TableId.h"
 #include "estimating/EstimateInsertion.h"
 #include "estimating/TDm_Begroten.h"
 #include "settings/TDm_System.h"
@@ -50,7 +51,7 @@ struct Estimate {
         system.wwTable_Btw.appendRecord({QStringLiteral("H"), QStringLiteral("Hoog"), 21.0, 0});
         system.wwTable_Btw.appendRecord({QStringLiteral("L"), QStringLiteral("Laag"), 9.0, 0});
         Table postCalculation;
-        dbf.OpenTable(postCalculation, 24);
+        dbf.OpenTable(postCalculation, TableId::PostCalcGroups);
         module = std::make_unique<TDm_Begroten>(dbf, system);
         Table &customers = module->wwTable_Klanten;
         customers.append();
@@ -65,13 +66,13 @@ struct Estimate {
     qint64 makeProject()
     {
         Table projects, wages, locations, locationGroups, projectGroups, lines, details;
-        dbf.OpenTable(projects, 15);
-        dbf.OpenTable(wages, 2);
-        dbf.OpenTable(locations, 16);
-        dbf.OpenTable(locationGroups, 17);
-        dbf.OpenTable(projectGroups, 18);
-        dbf.OpenTable(lines, 19);
-        dbf.OpenTable(details, 20);
+        dbf.OpenTable(projects, TableId::Projects);
+        dbf.OpenTable(wages, TableId::WageRates);
+        dbf.OpenTable(locations, TableId::ProjectLocations);
+        dbf.OpenTable(locationGroups, TableId::LocationGroups);
+        dbf.OpenTable(projectGroups, TableId::ProjectGroups);
+        dbf.OpenTable(lines, TableId::WorkLines);
+        dbf.OpenTable(details, TableId::LineDetails);
         qint64 projectId = 0;
         inTransactions({&projects, &wages, &locations, &locationGroups, &projectGroups, &lines, &details}, 0, [&] {
             projects.append();
@@ -135,8 +136,8 @@ struct Estimate {
                 }
             }
         });
-        module->Vernieuw();
-        module->GaNaarProject(projectId);
+        module->refreshViews();
+        module->goToProject(projectId);
         module->ZetLocatieModus(true);
         return projectId;
     }
@@ -174,13 +175,13 @@ qint64 bigProject()
 void BM_BerekenProjectTotalen(benchmark::State &state)
 {
     Estimate &e = data();
-    e.module->GaNaarProject(bigProject());
+    e.module->goToProject(bigProject());
     e.module->ZetLocatieModus(true);
     for (auto _ : state) {
-        EstimateCalculation &calculation = e.module->Berekening();
-        calculation.surcharges = e.module->OpslagenVanProject();
+        EstimateCalculation &calculation = e.module->calculation();
+        calculation.surcharges = e.module->projectSurcharges();
         calculation.AanpasFactor = 1.0;
-        e.system.ClearVatBreakdown();
+        e.system.clearVatBreakdown();
         e.module->BerekenProjectTotalen();
         benchmark::DoNotOptimize(calculation.Aanneemsom);
     }
@@ -190,7 +191,7 @@ BENCHMARK(BM_BerekenProjectTotalen)->Unit(benchmark::kMillisecond);
 void BM_NormenInvoegen200(benchmark::State &state)
 {
     Estimate &e = data();
-    e.module->GaNaarProject(bigProject());
+    e.module->goToProject(bigProject());
     e.module->ZetLocatieModus(true);
     EstimateInsertion insertion(*e.module);
     int group = 0;

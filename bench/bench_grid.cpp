@@ -3,6 +3,7 @@
 // jumping to a far place (the scroll bar dragged).
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
+#include "database/TableId.h"
 #include "frame/data/TableModel.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr int articleCount = 200000;
-constexpr int articleTableId = 12;
 constexpr int pageRows = 40;
 
 TDm_DBFuncties &module()
@@ -34,7 +34,7 @@ Table &articles()
 {
     static Table table;
     if (!table.isOpen()) {
-        module().OpenTable(table, articleTableId);
+        module().OpenTable(table, TableId::Articles);
         table.transaction([] {
             for (int i = 0; i < articleCount; ++i) {
                 table.append();
@@ -135,6 +135,41 @@ void BM_PostAndRowCount(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PostAndRowCount)->Unit(benchmark::kMillisecond);
+
+// The user edits a row in the middle of the grid, posts it and the view paints its page again;
+// the edit moves the row within the description order every other time.
+void BM_PostAndRepaint(benchmark::State &state)
+{
+    TableModel &tableModel = model();
+    Table &table = articles();
+    table.moveTo(100000);
+    int round = 0;
+    for (auto _ : state) {
+        table.edit();
+        table.setValue(QStringLiteral("Voorraad"), ++round % 50);
+        table.setValue(QStringLiteral("Omschrijving"), QStringLiteral("Artikel %1 sierheester").arg(round % 2 ? 100000 : 100003));
+        table.post();
+        paintPage(tableModel, std::max(0, table.row() - pageRows / 2), state);
+    }
+}
+BENCHMARK(BM_PostAndRepaint)->Unit(benchmark::kMillisecond);
+
+// The row of a record given by its key (a bookmark, a found record), far from the current row.
+void BM_LocateRowOfKey(benchmark::State &state)
+{
+    Table &table = articles();
+    std::vector<qint64> keys;
+    for (int row = 7; row < articleCount; row += 9973) {
+        table.moveTo(row);
+        keys.push_back(table.bookmark());
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(table.gotoBookmark(keys[next]));
+        next = (next + 1) % keys.size();
+    }
+}
+BENCHMARK(BM_LocateRowOfKey)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -2,10 +2,12 @@
 // backup to a zip archive beside "zip -r" of the same files, and CSV export of the article
 // table beside "sqlite3 -csv". The external programs are skipped when they are not installed.
 #include "BenchmarkMain.h"
+#include "ScaleText.h"
 #include "database/Schema.h"
 #include "database/Sqlite.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
+#include "database/TableId.h"
 #include "database/maintenance/DatabaseMaintenance.h"
 
 #include <QCoreApplication>
@@ -35,20 +37,6 @@ QTemporaryDir &outputDirectory()
     return directory;
 }
 
-const QStringList words = {"tegel", "beton", "grijs", "antraciet", "buxus", "haag", "gazon", "graszode", "zand",
-                           "grind", "split", "boomschors", "klinker", "opsluitband", "taxus", "lavendel", "heester",
-                           "vaste plant", "bloembol", "schutting", "paal", "hout", "gecoat", "30x30", "60x40", "keramisch"};
-
-QString phrase(quint32 seed, int count)
-{
-    QStringList parts;
-    for (int i = 0; i < count; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        parts << words[int(seed >> 16) % words.size()];
-    }
-    return parts.join(QLatin1Char(' '));
-}
-
 void fill(const QString &path, const QString &sql, int rows, const std::function<QVariantList(int)> &row)
 {
     Sqlite::Connection connection(path, Sqlite::Connection::Mode::ReadWrite);
@@ -74,7 +62,7 @@ TDm_DBFuncties &module()
             result.CreateTable(table, k);
         }
         const QDir data(dataDirectory().path());
-        fill(data.filePath(result.fileNameOf(12)),
+        fill(data.filePath(result.fileNameOf(TableId::Articles)),
              "INSERT INTO records (Artikelnr, Eenheid, Omschrijving, OmschrijvingLang, Inkoop, Verkoop, Voorraad, OpslagCode, "
              "IdLeverancier, LaatstePrWijziging, BtwCode, Maat, Soort, EAN_Nummer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
              articleCount, [](int i) -> QVariantList {
@@ -85,7 +73,7 @@ TDm_DBFuncties &module()
                          QStringLiteral("%1 cm").arg(10 + i % 90), phrase(quint32(i) * 7, 1),
                          QString::number(8710000000000LL + i)};
              });
-        fill(data.filePath(result.fileNameOf(19)),
+        fill(data.filePath(result.fileNameOf(TableId::WorkLines)),
              "INSERT INTO records (AdresId, ProjectId, ProGrpId, Volgnummer, Omschrijving, Aantal, Eenheid, Uurloon, Norm, "
              "Materiaal, Materieel, Derden, StelPost, BtwLoon, BtwMateriaal, BtwMaterieel, BtwDerden, GLoon) "
              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -169,7 +157,7 @@ void BM_Sqlite3CsvOfArticles(benchmark::State &state)
     }
     const QString output = QDir(outputDirectory().path()).filePath("sqlite3.csv");
     for (auto _ : state)
-        runProgram(state, sqlite3, {"-csv", "-header", module().fileNameOf(12), "SELECT * FROM records"}, dataDirectory().path(), output);
+        runProgram(state, sqlite3, {"-csv", "-header", module().fileNameOf(TableId::Articles), "SELECT * FROM records"}, dataDirectory().path(), output);
     state.counters["csv_MB"] = double(QFile(output).size()) / 1e6;
 }
 BENCHMARK(BM_Sqlite3CsvOfArticles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

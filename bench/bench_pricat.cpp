@@ -1,12 +1,15 @@
-// Imports a generated price catalogue of 100,000 lines (about 60 MB) into a register of 200,000
-// articles, 50,000 of which belong to the catalogue's supplier: half the lines update, half
-// append. Prints the time of each step and the peak memory.
+// Imports a generated price catalogue of 100,000 lines (about 66 MB) into an empty
+// administration twice (all additions, then all updates) and into a register of 200,000
+// articles, 50,000 of which belong to the catalogue's supplier (half the lines update, half
+// append). Each import is set against `xmllint --stream --noout` on the same file, run just
+// before it. Prints the time of each step and the peak memory.
 //   bench_pricat [LINES] [pricat|gs1] [KEEP.xml]
 #include "PricatGenerator.h"
 
 #include "database/Sqlite.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
+#include "database/TableId.h"
 #include "registers/artik/TDm_Artik.h"
 #include "registers/pricat/ImportTable.h"
 #include "registers/pricat/PricatBackup.h"
@@ -16,11 +19,14 @@
 #include "support/Administration.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <memory>
@@ -63,7 +69,7 @@ void fillRegister(TDm_DBFuncties &dbf, TDm_Artik &artik)
         groups.post();
     }
 
-    Sqlite::Connection articles(QDir(dbf.dataDirectory()).filePath(dbf.fileNameOf(12)), Sqlite::Connection::Mode::ReadWrite);
+    Sqlite::Connection articles(QDir(dbf.dataDirectory()).filePath(dbf.fileNameOf(TableId::Articles)), Sqlite::Connection::Mode::ReadWrite);
     articles.exec(QStringLiteral("BEGIN"));
     Sqlite::Statement insert = articles.prepare(QStringLiteral(
         "INSERT INTO records (Artikelnr, Omschrijving, OmschrijvingLang, OpslagCode, IdLeverancier, Inkoop, Verkoop, BtwCode, "
@@ -81,6 +87,29 @@ void fillRegister(TDm_DBFuncties &dbf, TDm_Artik &artik)
     artik.wwTable_Artikel.refresh();
 }
 
+// Processor seconds of this process (all its threads) and of its finished children.
+double cpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+// The parser limit: libxml2's streaming reader on the same file, doing nothing with it.
+Timing xmllint(const QString &catalogue)
+{
+    QElapsedTimer timer;
+    const double cpu = cpuSeconds(RUSAGE_CHILDREN);
+    timer.start();
+    QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--stream"), QStringLiteral("--noout"), catalogue});
+    return {timer.nsecsElapsed() / 1e9, cpuSeconds(RUSAGE_CHILDREN) - cpu};
+}
+
 double seconds(QElapsedTimer &timer)
 {
     const double elapsed = timer.nsecsElapsed() / 1e9;
@@ -90,15 +119,18 @@ double seconds(QElapsedTimer &timer)
 
 bool runImport(TDm_Artik &artik, const QString &catalogue, const QString &crossFile, const QDate &day)
 {
+    const Timing parser = xmllint(catalogue);
     PricatImport::Options options;
     options.crossTableFile = crossFile;
     PricatImport import(artik, options);
     QElapsedTimer step, total;
+    const double cpu = cpuSeconds(RUSAGE_SELF);
     step.start();
     total.start();
     if (!import.open(catalogue))
         return false;
     const double open = seconds(step);
+    const double openCpu = cpuSeconds(RUSAGE_SELF) - cpu;
     if (!import.prepareGroups())
         return false;
     import.saveGroups();
@@ -107,8 +139,12 @@ bool runImport(TDm_Artik &artik, const QString &catalogue, const QString &crossF
     if (!result)
         return false;
     const double process = seconds(step);
-    std::printf("  backup+lezen %.2f s, groepen %.2f s, verwerken %.2f s, totaal %.2f s\n", open, groups, process,
-                total.nsecsElapsed() / 1e9);
+    const double wall = total.nsecsElapsed() / 1e9;
+    const double used = cpuSeconds(RUSAGE_SELF) - cpu;
+    std::printf("  backup+lezen %.2f s, groepen %.2f s, verwerken %.2f s, totaal %.2f s (processor %.2f s, waarvan "
+                "backup+lezen %.2f s)\n", open, groups, process, wall, used, openCpu);
+    std::printf("  xmllint --stream --noout %.2f s (processor %.2f s): verhouding %.1f (processor %.1f)\n", parser.wall,
+                parser.cpu, wall / parser.wall, used / parser.cpu);
     std::printf("  bijgewerkt %d, toegevoegd %d, vervallen %d, regels %d\n", result->updated, result->added, result->obsoleted,
                 import.lines().rowCount());
     return true;
@@ -124,18 +160,31 @@ int main(int argc, char **argv)
     const auto dialect = arguments.size() > 1 && arguments[1] == QLatin1String("gs1") ? PricatGenerator::Dialect::TradeItemLine
                                                                                       : PricatGenerator::Dialect::PricatLine;
     QTemporaryDir directory;
-    Administration administration(directory.path());
-    TDm_DBFuncties &dbf = administration.dbf;
-    TDm_Artik artik(dbf, administration.system);
-
     QElapsedTimer timer;
     timer.start();
-    fillRegister(dbf, artik);
-    std::printf("register van %d artikelen: %.1f s\n", articleCount, seconds(timer));
     const QString catalogue = arguments.size() > 2 ? arguments[2] : QDir(directory.path()).filePath(QStringLiteral("catalogue.xml"));
     PricatGenerator::write(catalogue, lines, dialect);
     std::printf("prijslijst %s: %d regels, %.1f MB, %.1f s\n", qPrintable(catalogue), lines,
                 QFileInfo(catalogue).size() / 1e6, seconds(timer));
+    {
+        QTemporaryDir emptyDirectory;
+        Administration empty(emptyDirectory.path());
+        TDm_Artik emptyArtik(empty.dbf, empty.system);
+        const QString crossFile = QDir(emptyDirectory.path()).filePath(QStringLiteral("wendolin.pri"));
+        std::printf("lege administratie, eerste import (alles toevoegen):\n");
+        if (!runImport(emptyArtik, catalogue, crossFile, QDate(2024, 4, 1)))
+            return 1;
+        std::printf("lege administratie, tweede import (alles bijwerken):\n");
+        if (!runImport(emptyArtik, catalogue, crossFile, QDate(2024, 5, 1)))
+            return 1;
+        std::printf("piekgeheugen: %s\n", qPrintable(peakMemory()));
+    }
+
+    Administration administration(directory.path());
+    TDm_DBFuncties &dbf = administration.dbf;
+    TDm_Artik artik(dbf, administration.system);
+    fillRegister(dbf, artik);
+    std::printf("register van %d artikelen: %.1f s\n", articleCount, seconds(timer));
 
     {
         PricatBackup backup(dbf);

@@ -6,6 +6,8 @@ packages=(
     qt6-base-dev libsqlite3-dev sqlite3 libzip-dev pxlib-dev fonts-liberation
     libgtest-dev libgmock-dev libbenchmark-dev
     xdg-utils
+    libxml2-dev libxml2-utils
+    qt6-translations-l10n
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -1,4 +1,5 @@
 #include "cli/Command.h"
+#include "cli/TableArguments.h"
 
 #include "database/EngineError.h"
 #include "database/Schema.h"
@@ -38,22 +39,11 @@ int listTables(CommandContext &context)
 
 int createTables(CommandContext &context)
 {
-    QList<int> identifiers;
-    for (const QString &argument : context.arguments) {
-        bool ok = false;
-        const int identifier = argument.toInt(&ok);
-        if (!ok) {
-            context.err << QStringLiteral("Ongeldig tabelnummer: %1\n").arg(argument);
-            return 2;
-        }
-        identifiers << identifier;
-    }
-    if (identifiers.isEmpty()) {
-        for (int k = 1; k <= tableCount; ++k)
-            identifiers << k;
-    }
+    const auto identifiers = TableArguments::parse(context, 0, TableArguments::Range::WithCopies);
+    if (!identifiers)
+        return TableArguments::badNumberExit;
     int failures = 0;
-    for (int identifier : identifiers) {
+    for (int identifier : *identifiers) {
         Table table;
         const QString fileName = context.dbf.fileNameOf(identifier);
         const bool existed = !fileName.isEmpty() && QFileInfo::exists(context.dbf.dataDirectory() + fileName);

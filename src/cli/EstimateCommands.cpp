@@ -97,13 +97,13 @@ void print(QTextStream &out, const QString &key, double value, int decimals = Mo
 void computeTotals(TDm_Begroten &module, QTextStream &err)
 {
     module.ZetLocatieModus(module.projectLocatie());
-    EstimateCalculation &calculation = module.Berekening();
-    calculation.surcharges = module.OpslagenVanProject();
+    EstimateCalculation &calculation = module.calculation();
+    calculation.surcharges = module.projectSurcharges();
     calculation.AanpasFactor = 1.0;
     calculation.Aanpassen = false;
     calculation.OpslagenInPrijzen = false;
     calculation.PrijzenInclBtw = false;
-    module.system().ClearVatBreakdown();
+    module.system().clearVatBreakdown();
     module.BerekenProjectTotalen(calculation);
     const QSet<QString> missing = module.ontbrekendeBtwCodes();
     QStringList codes(missing.begin(), missing.end());
@@ -145,12 +145,12 @@ int projectTotals(CommandContext &context)
         reportFilesNotOpened(context, QStringLiteral("bestanden van de voorcalculatie"));
         return 1;
     }
-    if (!module.GaNaarProjectnummer(request->projectnummer)) {
+    if (!module.goToProjectNumber(request->projectnummer)) {
         context.err << QStringLiteral("Project %1 bestaat niet.\n").arg(request->projectnummer);
         return 1;
     }
     computeTotals(module, context.err);
-    const EstimateCalculation &calculation = module.Berekening();
+    const EstimateCalculation &calculation = module.calculation();
 
     // The factor is computed from the totals at factor 1; the contract sum is then recomputed
     // with it, leaving the stored raw totals as they are.

@@ -3,6 +3,8 @@
 #include "database/EngineError.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
+#include "database/TableId.h"
+#include "database/TableTransaction.h"
 #include "estimating/EstimateInsertion.h"
 #include "estimating/TDm_Begroten.h"
 #include "registers/artik/TDm_Artik.h"
@@ -15,8 +17,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int workLineTable = 19;
 
 // A norm of the demo register by group and work number, with the quantity the project needs.
 struct NormUse {
@@ -120,16 +120,6 @@ const std::vector<Project> &projects()
     return list;
 }
 
-// Runs work inside a transaction on each table's file; the first file's commits last.
-void inTransactions(const std::vector<Table *> &tables, std::size_t from, const std::function<void()> &work)
-{
-    if (from == tables.size()) {
-        work();
-        return;
-    }
-    tables[from]->transaction([&] { inTransactions(tables, from + 1, work); });
-}
-
 [[noreturn]] void fail(const QString &text) { throw EngineError(EngineError::General, text); }
 
 class Builder {
@@ -139,7 +129,7 @@ public:
     {
         if (!module.isReady() || !norms.isReady() || !articles.isReady())
             fail(QStringLiteral("De bestanden van de voorcalculatie kunnen niet geopend worden."));
-        if (!module.databaseFunctions().OpenTable(m_lines, workLineTable))
+        if (!module.databaseFunctions().OpenTable(m_lines, TableId::WorkLines))
             fail(QStringLiteral("De projectregels kunnen niet geopend worden."));
     }
 
@@ -179,7 +169,7 @@ private:
         settings.edit();
         settings.setValue(QStringLiteral("ProjectNr"), number);
         settings.post();
-        if (!m_module.GaNaarProjectnummer(number))
+        if (!m_module.goToProjectNumber(number))
             fail(QStringLiteral("Het demoproject %1 is niet terug te vinden.").arg(number));
         m_module.ZetLocatieModus(project.locations);
     }
@@ -195,7 +185,7 @@ private:
                 fail(QStringLiteral("De demonorm %1.%2 ontbreekt.").arg(section.groepNr).arg(use.werknummer));
             ids << *id;
         }
-        m_norms.FillCopyBuffers(ids);
+        m_norms.fillCopyBuffers(ids);
         const int links = m_module.system().dxCopy2.recordCount();
         const EstimateInsertion::Result result = m_insertion.NormenInvoegen(section.locatieNr, section.groepNr);
         if (!result.ok || result.werkIds.size() != qsizetype(section.norms.size()))
@@ -258,10 +248,10 @@ EstimateDemo::Summary EstimateDemo::fill(TDm_Begroten &module, TDm_Normen &norms
     const std::vector<Table *> files = {&module.system().wwTable_System, &module.wwTable_Project, &module.wwTable_Uurloon,
                                         &module.wwTable_ProLoc,          &module.wwTable_LocGrp,  &module.wwTable_ProGrp,
                                         &module.wwTable_ProWerk,         &module.wwTable_ProDet};
-    inTransactions(files, 0, [&] {
+    TableTransaction::run(files, [&] {
         for (const Project &project : projects())
             builder.build(project);
     });
-    module.Vernieuw();
+    module.refreshViews();
     return builder.summary;
 }

@@ -1,4 +1,5 @@
 #include "cli/Command.h"
+#include "cli/TableArguments.h"
 
 #include "database/Schema.h"
 #include "database/TDm_DBFuncties.h"
@@ -11,27 +12,6 @@
 
 namespace {
 
-// Catalogue indexes from the arguments from position first on; all 28 when there are none.
-std::optional<QList<int>> tablesFrom(CommandContext &context, int first)
-{
-    QList<int> tables;
-    for (qsizetype i = first; i < context.arguments.size(); ++i) {
-        bool ok = false;
-        const int k = context.arguments[i].toInt(&ok);
-        if (!ok || k < 1 || k > tableCount) {
-            context.err << QStringLiteral("Ongeldig tabelnummer: %1 (gebruik 1 tot en met %2)\n").arg(context.arguments[i]).arg(tableCount);
-            return std::nullopt;
-        }
-        if (!tables.contains(k))
-            tables << k;
-    }
-    if (tables.isEmpty()) {
-        for (int k = 1; k <= tableCount; ++k)
-            tables << k;
-    }
-    return tables;
-}
-
 // For commands of the form "COMMAND TARGET [ID...]": the tables after the target, or nullopt
 // (after the message missingTarget or the one about a bad table number).
 std::optional<QList<int>> tablesAfterTarget(CommandContext &context, const QString &missingTarget)
@@ -40,7 +20,7 @@ std::optional<QList<int>> tablesAfterTarget(CommandContext &context, const QStri
         context.err << missingTarget << '\n';
         return std::nullopt;
     }
-    return tablesFrom(context, 1);
+    return TableArguments::parse(context, 1);
 }
 
 void printResult(CommandContext &context, int k, bool succeeded, const QString &detail)
@@ -56,7 +36,7 @@ using TableWork = bool (DatabaseMaintenance::*)(int);
 
 int runPerTable(CommandContext &context, TableWork work, bool safetyBackupFirst)
 {
-    const auto tables = tablesFrom(context, 0);
+    const auto tables = TableArguments::parse(context, 0);
     if (!tables)
         return 2;
     DatabaseMaintenance maintenance(context.dbf);

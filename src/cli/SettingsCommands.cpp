@@ -6,6 +6,7 @@
 #include "database/Schema.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
+#include "database/TableId.h"
 #include "settings/SettingsFields.h"
 #include "settings/SystemDemo.h"
 #include "settings/TDm_System.h"
@@ -117,7 +118,7 @@ QStringList tablesWithData(CommandContext &context, const TDm_System &system)
 {
     QStringList found;
     if (SystemDemo::settingsRecordHoldsData(system))
-        found << context.dbf.descriptionOf(1);
+        found << context.dbf.descriptionOf(TableId::Settings);
     // System.db is shared by every administration; the other tables are this one's own.
     for (int k = 2; k <= tableCount; ++k) {
         Table table;

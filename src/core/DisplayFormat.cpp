@@ -2,6 +2,7 @@
 
 #include "core/DecimalNumber.h"
 #include "core/Formats.h"
+#include "core/NumberFormats.h"
 
 #include <QStringList>
 
@@ -25,8 +26,8 @@ std::optional<QString> DisplayFormat::quantityFormat(int decimals)
     switch (decimals) {
     case 0: return QStringLiteral("0;-0;#");
     case 1: return QStringLiteral("0.0;-0.0;#.#");
-    case 2: return QStringLiteral("0.00;-0.00;#.##");
-    case 3: return QStringLiteral("0.000;-0.000;#.###");
+    case 2: return NumberFormats::amountFormat;
+    case 3: return NumberFormats::normFormat;
     default: return std::nullopt;
     }
 }

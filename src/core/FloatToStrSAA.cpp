@@ -3,6 +3,7 @@
 #include "core/DecimalNumber.h"
 #include "core/Formats.h"
 #include "core/Money.h"
+#include "core/NumberFormats.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,6 @@
 namespace {
 
 // Decimals an amount of money holds.
-constexpr int currencyStorageDecimals = 4;
 
 } // namespace
 
@@ -32,7 +32,7 @@ QString FloatToStrSAA(FloatFormat kind, int precision, int decimals, double valu
 
 QString CurrToStrSAA(FloatFormat kind, int precision, int decimals, double value)
 {
-    if (Money::round(value, currencyStorageDecimals) == 0.0)
+    if (Money::round(value, NumberFormats::currencyStorageDecimals) == 0.0)
         return {};
     return FloatToStrSAA(kind, precision, decimals, value);
 }

@@ -15,7 +15,6 @@ inline constexpr QChar decimalSeparator{u','};
 inline constexpr QChar thousandSeparator{u'.'};
 inline constexpr QChar dateSeparator{u'/'};
 inline constexpr QChar timeSeparator{u':'};
-inline constexpr int currencyDecimals = 2;
 // Date patterns in the notation of DateTimeFormat.
 inline const QString shortDateFormat = QStringLiteral("dd/mm/yyyy");
 inline const QString longDateFormat = QStringLiteral("d mmmm yyyy");

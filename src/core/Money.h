@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/NumberFormats.h"
+
 #include <QString>
 
 // Currency amounts: the one rounding rule of the program and the standard amount text.
 namespace Money {
 
-inline constexpr int decimals = 2;
+inline constexpr int decimals = NumberFormats::currencyDecimals;
 
 // Rounded to whole cents (or the given number of decimals), halves away from zero. The
 // value is read as its decimal text first, so binary representation error cannot move a

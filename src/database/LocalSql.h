@@ -22,6 +22,9 @@ public:
     QVariant value(const QString &sql, const QVariantList &params = {});  // first column of the first row
     int execute(const QString &sql, const QVariantList &params = {});     // rows changed
 
+    // For a Sqlite::Transaction over all attached files.
+    Sqlite::Connection &connection() const { return *m_connection; }
+
 private:
     std::unique_ptr<Sqlite::Connection> m_connection;
 };

@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cmath>
 
 using Sqlite::quoted;
@@ -649,6 +652,9 @@ Table::ViewQuery Table::viewQuery() const
         orderBy << column(field);
     orderBy << QStringLiteral("rowid");
     query.order = QStringLiteral(" ORDER BY ") + orderBy.join(QLatin1String(", "));
+    query.orderFields = order;
+    for (int field : order)
+        query.noCase << (isTextType(m_stored[field].type) && caseInsensitiveOrder);
     return query;
 }
 
@@ -670,6 +676,7 @@ void Table::reloadKeys() const
     while (statement.step())
         m_keys.push_back(statement.int64(0));
     m_keysValid = true;
+    noteKeysInStep();
 }
 
 void Table::ensureKeys() const
@@ -687,10 +694,188 @@ void Table::ensureKeys() const
         self->m_row = std::clamp(m_row, 0, int(m_keys.size()) - 1);
 }
 
+// One binary search over the key list, comparing sort keys as the view's ORDER BY does; a
+// key list that no longer matches the file is searched from end to end.
 int Table::findPosition(qint64 rowid) const
 {
+    if (m_row >= 0 && m_row < int(m_keys.size()) && m_keys[m_row] == rowid)
+        return m_row;
+    const ViewQuery query = viewQuery();
+    Sqlite::Statement &statement = sortKeyStatement(query);
+    SortKey target;
+    if (readSortKey(statement, rowid, target)) {
+        SortKey probe;
+        const auto it = std::lower_bound(m_keys.begin(), m_keys.end(), rowid, [&](qint64 key, qint64) {
+            return !readSortKey(statement, key, probe) || compareSortKeys(probe, target, query.noCase) < 0;
+        });
+        if (it != m_keys.end() && *it == rowid)
+            return int(it - m_keys.begin());
+    }
     const auto it = std::find(m_keys.begin(), m_keys.end(), rowid);
     return it == m_keys.end() ? -1 : int(it - m_keys.begin());
+}
+
+// ---- Keeping the key list --------------------------------------------------
+
+bool Table::keysInStep() const
+{
+    if (!m_keysValid || !m_connection)
+        return false;
+    Sqlite::Statement &version = const_cast<Table *>(this)->cachedStatement(QStringLiteral("PRAGMA data_version"));
+    version.reset();
+    const qint64 dataVersion = version.step() ? version.int64(0) : -1;
+    version.reset();
+    return sqlite3_total_changes64(m_connection->handle()) == m_keysChanges && dataVersion == m_keysDataVersion;
+}
+
+void Table::noteKeysInStep() const
+{
+    Sqlite::Statement &version = const_cast<Table *>(this)->cachedStatement(QStringLiteral("PRAGMA data_version"));
+    version.reset();
+    m_keysDataVersion = version.step() ? version.int64(0) : -1;
+    version.reset();
+    m_keysChanges = sqlite3_total_changes64(m_connection->handle());
+}
+
+Sqlite::Statement &Table::sortKeyStatement(const ViewQuery &query) const
+{
+    QStringList columns;
+    for (int field : query.orderFields)
+        columns << quoted(m_stored[field].name);
+    columns << QStringLiteral("rowid");
+    return const_cast<Table *>(this)->cachedStatement(
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(columns.join(QLatin1String(", ")), quoted(TableFile::tableName)));
+}
+
+// The last column of the statement is the rowid.
+bool Table::readSortKey(Sqlite::Statement &statement, qint64 rowid, SortKey &key)
+{
+    statement.reset();
+    statement.bind(1, rowid);
+    if (!statement.step()) {
+        statement.reset();
+        return false;
+    }
+    const int count = statement.columnCount() - 1;
+    key.values.resize(count);
+    for (int i = 0; i < count; ++i)
+        key.values[i] = statement.value(i);
+    key.rowid = rowid;
+    statement.reset();
+    return true;
+}
+
+namespace {
+
+// SQLite's order of stored values: NULL, numbers, text, blobs.
+int storageClass(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return 0;
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Double: return 1;
+    case QMetaType::QString: return 2;
+    default: return 3;
+    }
+}
+
+// Text as the collations compare it: UTF-8 bytes, with NOCASE folding ASCII letters only.
+int compareText(const QByteArray &a, const QByteArray &b, bool caseInsensitive)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (caseInsensitive) {
+            if (x >= 'A' && x <= 'Z')
+                x += 'a' - 'A';
+            if (y >= 'A' && y <= 'Z')
+                y += 'a' - 'A';
+        }
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+int compareStored(const QVariant &a, const QVariant &b, bool caseInsensitive)
+{
+    const int classA = storageClass(a);
+    const int classB = storageClass(b);
+    if (classA != classB)
+        return classA < classB ? -1 : 1;
+    switch (classA) {
+    case 0: return 0;
+    case 1:
+        if (a.typeId() == QMetaType::LongLong && b.typeId() == QMetaType::LongLong) {
+            const qint64 x = a.toLongLong(), y = b.toLongLong();
+            return x == y ? 0 : x < y ? -1 : 1;
+        } else {
+            const double x = a.toDouble(), y = b.toDouble();
+            return x == y ? 0 : x < y ? -1 : 1;
+        }
+    case 2: return compareText(a.toString().toUtf8(), b.toString().toUtf8(), caseInsensitive);
+    default: return compareText(a.toByteArray(), b.toByteArray(), false);
+    }
+}
+
+} // namespace
+
+int Table::compareSortKeys(const SortKey &a, const SortKey &b, const QList<bool> &noCase)
+{
+    for (int i = 0; i < a.values.size() && i < b.values.size(); ++i) {
+        if (const int order = compareStored(a.values[i], b.values[i], noCase.value(i)))
+            return order;
+    }
+    return a.rowid == b.rowid ? 0 : a.rowid < b.rowid ? -1 : 1;
+}
+
+bool Table::inView(const ViewQuery &query, qint64 rowid) const
+{
+    if (query.where.isEmpty())
+        return true;
+    // query.where begins with " WHERE ".
+    Sqlite::Statement statement = m_connection->prepare(QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ? AND (%2)")
+                                                            .arg(quoted(TableFile::tableName), query.where.mid(7)));
+    statement.bind(1, rowid);
+    for (int i = 0; i < query.params.size(); ++i)
+        statement.bind(i + 2, query.params[i]);
+    return statement.step();
+}
+
+// The posted record leaves its old place and takes its place in the order, when the view still
+// holds it; the rows between move by one. Anything else changed the file since the key list
+// was read: it is then read again.
+void Table::keepKeysAfterPost(qint64 rowid, int oldRow)
+{
+    m_rowCache.remove(rowid);
+    if (oldRow >= 0)
+        m_keys.erase(m_keys.begin() + oldRow);
+    const ViewQuery query = viewQuery();
+    Sqlite::Statement &statement = sortKeyStatement(query);
+    SortKey target;
+    if (inView(query, rowid) && readSortKey(statement, rowid, target)) {
+        SortKey probe;
+        bool missing = false;
+        const auto at = std::lower_bound(m_keys.begin(), m_keys.end(), rowid, [&](qint64 key, qint64) {
+            if (!readSortKey(statement, key, probe)) {
+                missing = true;
+                return false;
+            }
+            return compareSortKeys(probe, target, query.noCase) < 0;
+        });
+        if (missing) {
+            invalidateKeys();
+            return;
+        }
+        m_row = int(m_keys.insert(at, rowid) - m_keys.begin());
+    } else if (m_keys.empty()) {
+        m_row = -1;
+    } else {
+        m_row = std::clamp(m_row, 0, int(m_keys.size()) - 1);
+    }
+    noteKeysInStep();
 }
 
 int Table::recordCount() const
@@ -974,6 +1159,15 @@ void Table::post()
         events.beforePost(*this);
 
     qint64 rowid = m_current.rowid;
+    const bool keysInStepBefore = keysInStep();
+    int oldRow = -1;
+    if (keysInStepBefore && m_state == State::Edit) {
+        oldRow = m_row >= 0 && m_row < int(m_keys.size()) && m_keys[m_row] == rowid ? m_row : -1;
+        if (oldRow < 0) {
+            const auto it = std::find(m_keys.begin(), m_keys.end(), rowid);
+            oldRow = it == m_keys.end() ? -1 : int(it - m_keys.begin());
+        }
+    }
     if (m_state == State::Insert) {
         // Every stored column, so one prepared statement serves all inserts; a NULL key is numbered.
         if (!m_insertStatement) {
@@ -1014,7 +1208,10 @@ void Table::post()
     computeDerived(m_current);
     m_changed.fill(false);
     m_modified = false;
-    invalidateKeys();
+    if (keysInStepBefore)
+        keepKeysAfterPost(rowid, oldRow);
+    else
+        invalidateKeys();
     setState(State::Browse);
     if (events.afterPost)
         events.afterPost(*this);
@@ -1066,14 +1263,17 @@ void Table::remove()
         throw EngineError(EngineError::InvalidState, QStringLiteral("Er is geen record om te verwijderen."));
     if (events.beforeDelete)
         events.beforeDelete(*this);
+    const bool keysInStepBefore = keysInStep();
+    const int at = findPosition(m_current.rowid);
     Sqlite::Statement statement = m_connection->prepare(
         QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(TableFile::tableName)));
     statement.bind(1, m_current.rowid);
     statement.run();
-    m_rowCache.clear();
-    const int at = findPosition(m_current.rowid);
+    m_rowCache.remove(m_current.rowid);
     if (at >= 0)
         m_keys.erase(m_keys.begin() + at);
+    if (keysInStepBefore)
+        noteKeysInStep();
     const int row = m_keys.empty() ? -1 : std::min(std::max(at, 0), int(m_keys.size()) - 1);
     setPosition(row);
     m_bof = m_eof = m_keys.empty();

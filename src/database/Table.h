@@ -216,6 +216,13 @@ private:
         QString where;
         QVariantList params;
         QString order;
+        QList<int> orderFields;  // stored fields of the order, then the rowid
+        QList<bool> noCase;      // per order field: text compared without regard to ASCII case
+    };
+    // The values a record sorts by in the view, as stored.
+    struct SortKey {
+        QVariantList values;
+        qint64 rowid = 0;
     };
 
     friend class Field;
@@ -246,6 +253,13 @@ private:
     void restartView();
     void fillMasterLink();
     int findPosition(qint64 rowid) const;
+    bool keysInStep() const;
+    void noteKeysInStep() const;
+    Sqlite::Statement &sortKeyStatement(const ViewQuery &query) const;
+    static bool readSortKey(Sqlite::Statement &statement, qint64 rowid, SortKey &key);
+    static int compareSortKeys(const SortKey &a, const SortKey &b, const QList<bool> &noCase);
+    bool inView(const ViewQuery &query, qint64 rowid) const;
+    void keepKeysAfterPost(qint64 rowid, int oldRow);
 
     QString m_directory;
     QString m_fileName;
@@ -293,5 +307,9 @@ private:
 
     mutable std::vector<qint64> m_keys;
     mutable bool m_keysValid = false;
+    // The connection's change count and the file's data version when m_keys last matched the
+    // file: while both stand, a post or delete can move one key instead of querying again.
+    mutable qint64 m_keysChanges = -1;
+    mutable qint64 m_keysDataVersion = -1;
     mutable QCache<qint64, Record> m_rowCache;
 };

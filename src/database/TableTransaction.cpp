@@ -39,6 +39,13 @@ void TableTransaction::commit()
     }
 }
 
+void TableTransaction::run(const std::vector<Table *> &tables, const std::function<void()> &work)
+{
+    TableTransaction transaction(tables);
+    work();
+    transaction.commit();
+}
+
 void TableTransaction::rollback() noexcept
 {
     while (!m_open.empty())

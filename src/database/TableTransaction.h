@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -24,6 +25,9 @@ public:
     TableTransaction &operator=(const TableTransaction &) = delete;
 
     void commit();
+
+    // Runs work in one transaction over the tables and commits it.
+    static void run(const std::vector<Table *> &tables, const std::function<void()> &work);
 
 private:
     void rollback() noexcept;

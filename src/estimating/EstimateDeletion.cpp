@@ -1,6 +1,7 @@
 #include "estimating/EstimateDeletion.h"
 
 #include "database/EngineError.h"
+#include "database/Sqlite.h"
 
 namespace {
 
@@ -29,18 +30,9 @@ EstimateDeletion::EstimateDeletion(const Files &files)
 
 void EstimateDeletion::inTransaction(const std::function<void()> &work)
 {
-    m_sql.execute(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
-        work();
-        m_sql.execute(QStringLiteral("COMMIT"));
-    } catch (...) {
-        try {
-            m_sql.execute(QStringLiteral("ROLLBACK"));
-        } catch (const EngineError &) {
-            // SQLite has rolled back already after some failures; the first error is the one to tell.
-        }
-        throw;
-    }
+    Sqlite::Transaction transaction(m_sql.connection());
+    work();
+    transaction.commit();
 }
 
 void EstimateDeletion::deleteLines(const QString &condition, const QVariantList &params)

@@ -2,9 +2,12 @@
 
 #include "core/Dlg.h"
 #include "core/Money.h"
+#include "core/NumberFormats.h"
 #include "database/EngineError.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
+#include "database/TableId.h"
+#include "database/TableTransaction.h"
 #include "estimating/TDm_Begroten.h"
 #include "settings/TDm_System.h"
 
@@ -15,24 +18,7 @@
 
 namespace {
 
-// Catalogue identifiers.
-constexpr int workLineTable = 19;
-constexpr int detailTable = 20;
-
-// Currency values keep four decimals.
-constexpr int currencyDecimals = 4;
-
-double currency(const QVariant &value) { return Money::round(value.toDouble(), currencyDecimals); }
-
-// Runs work inside a transaction on each table's file; the first file's commits last.
-void inTransactions(const std::vector<Table *> &tables, std::size_t from, const std::function<void()> &work)
-{
-    if (from == tables.size()) {
-        work();
-        return;
-    }
-    tables[from]->transaction([&] { inTransactions(tables, from + 1, work); });
-}
+double currency(const QVariant &value) { return Money::round(value.toDouble(), NumberFormats::currencyStorageDecimals); }
 
 // Reads one buffer row by field name; a field the buffer lacks reads as empty.
 class BufferRow {
@@ -72,7 +58,7 @@ struct Detail {
 };
 
 // Bedrag × Aantal as a currency amount.
-double detailTotal(const Detail &detail) { return Money::round(detail.bedrag * detail.aantal, currencyDecimals); }
+double detailTotal(const Detail &detail) { return Money::round(detail.bedrag * detail.aantal, NumberFormats::currencyStorageDecimals); }
 
 Line normLine(const BufferRow &norm, bool workNumbers, const QString &normField)
 {
@@ -110,7 +96,7 @@ void takeMaterialSum(Line &line, const std::vector<Detail> &details)
     double sum = 0;
     for (const Detail &detail : details)
         sum += detailTotal(detail);
-    sum = Money::round(sum, currencyDecimals);
+    sum = Money::round(sum, NumberFormats::currencyStorageDecimals);
     if (sum != 0)
         line.materiaal = sum;
 }
@@ -154,7 +140,7 @@ public:
     bool open()
     {
         TDm_DBFuncties &dbf = m_module.databaseFunctions();
-        return dbf.OpenTable(m_lines, workLineTable) && dbf.OpenTable(m_details, detailTable);
+        return dbf.OpenTable(m_lines, TableId::WorkLines) && dbf.OpenTable(m_details, TableId::LineDetails);
     }
 
     Table &lines() { return m_lines; }
@@ -256,10 +242,10 @@ void EstimateInsertion::closeBuffers()
 EstimateInsertion::Target EstimateInsertion::normTarget(int locatieNr, int groepNr)
 {
     const qint64 proLocId =
-        m_module.projectLocatie() ? m_module.ZoekOfMaakLocatie(locatieNr) : m_module.LocatieZonderLocatieModus();
+        m_module.projectLocatie() ? m_module.findOrCreateLocation(locatieNr) : m_module.locationWhileLocationsOff();
     Target target;
-    target.locGrpId = m_module.ZoekOfMaakLocatieGroep(proLocId, groepNr);
-    target.proGrpId = m_module.ZoekOfMaakProjectGroep(groepNr);
+    target.locGrpId = m_module.findOrCreateLocationGroup(proLocId, groepNr);
+    target.proGrpId = m_module.findOrCreateProjectGroup(groepNr);
     return target;
 }
 
@@ -273,31 +259,31 @@ bool EstimateInsertion::currentGroupTarget(Target &target)
     const int groepNr = groups.value(QStringLiteral("GroepNr")).toInt();
     if (m_module.locatieModus()) {
         target.locGrpId = groups.value(QStringLiteral("LocGrpId")).toLongLong();
-        target.proGrpId = m_module.ZoekOfMaakProjectGroep(groepNr);
+        target.proGrpId = m_module.findOrCreateProjectGroup(groepNr);
     } else {
         target.proGrpId = groups.value(QStringLiteral("ProGrpId")).toLongLong();
-        target.locGrpId = m_module.ZoekOfMaakLocatieGroep(m_module.LocatieZonderLocatieModus(), groepNr);
+        target.locGrpId = m_module.findOrCreateLocationGroup(m_module.locationWhileLocationsOff(), groepNr);
     }
     return target.locGrpId != 0 && target.proGrpId != 0;
 }
 
 void EstimateInsertion::showTarget(const Target &target, bool locations)
 {
-    m_module.Vernieuw();
+    m_module.refreshViews();
     if (locations)
-        m_module.GaNaarLocatieGroep(target.locGrpId);
+        m_module.goToLocationGroup(target.locGrpId);
     else
-        m_module.GaNaarProjectGroep(target.proGrpId);
+        m_module.goToProjectGroup(target.proGrpId);
 }
 
 // The buffers are consumed either way; a failure changes nothing and is shown.
 bool EstimateInsertion::inOneTransaction(const std::vector<Table *> &tables, const std::function<void()> &work)
 {
     try {
-        inTransactions(tables, 0, work);
+        TableTransaction::run(tables, work);
     } catch (const EngineError &error) {
         closeBuffers();
-        m_module.Vernieuw();
+        m_module.refreshViews();
         Dlg::error(failureText(error.message()));
         return false;
     }

@@ -2,9 +2,11 @@
 
 #include "core/Dlg.h"
 #include "core/Money.h"
+#include "core/NumberFormats.h"
 #include "database/EngineError.h"
 #include "database/LocalSql.h"
 #include "database/TDm_DBFuncties.h"
+#include "database/TableId.h"
 #include "database/ViewRemoval.h"
 #include "estimating/EstimateDeletion.h"
 #include "settings/TDm_System.h"
@@ -15,26 +17,8 @@
 #include <map>
 #include <tuple>
 
-const QString TDm_Begroten::formatNorm = QStringLiteral("0.000;-0.000;#.###");
-const QString TDm_Begroten::formatBedrag = QStringLiteral("0.00;-0.00;#.##");
 
 namespace {
-
-// Catalogue identifiers.
-constexpr int wageRateTable = 2;
-constexpr int locationRegister = 5;
-constexpr int groupRegister = 6;
-constexpr int articleTable = 12;
-constexpr int customerTable = 14;
-constexpr int projectTable = 15;
-constexpr int locationTable = 16;
-constexpr int locationGroupTable = 17;
-constexpr int projectGroupTable = 18;
-constexpr int workLineTable = 19;
-constexpr int detailTable = 20;
-constexpr int measurementTable = 21;
-constexpr int overviewTable = 23;
-constexpr int postCalculationGroupTable = 24;
 
 constexpr int noPicture = -1;
 constexpr int detailPicture = 1;
@@ -207,26 +191,26 @@ void TDm_Begroten::declareFields()
 // the user then.
 void TDm_Begroten::openTables()
 {
-    m_ready = m_dbf.OpenTable(TbLocHlp, locationRegister)
-              && m_dbf.OpenTable(TbGrpHlp, groupRegister)
-              && m_dbf.OpenTable(TbLocGrpHlp, locationGroupTable)
-              && m_dbf.OpenTable(TbProLocHlp, locationTable)
-              && m_dbf.OpenTable(TbProjctHlp, projectTable)
-              && m_dbf.OpenTable(TbProDetHlp, detailTable)
-              && m_dbf.OpenTable(TbProWrkHlp, workLineTable)
-              && m_dbf.OpenTable(TbProUitHlp, measurementTable)
-              && m_dbf.OpenTable(TbArtHlp, articleTable)
-              && m_dbf.OpenTable(wwTable_Overzicht, overviewTable)
-              && m_dbf.OpenTable(wwTable_Klanten, customerTable)
-              && m_dbf.OpenTable(wwTable_Project, projectTable)
-              && m_dbf.OpenTable(wwTable_Uurloon, wageRateTable)
-              && m_dbf.OpenTable(wwTable_ProLoc, locationTable)
-              && m_dbf.OpenTable(wwTable_LocGrp, locationGroupTable)
-              && m_dbf.OpenTable(wwTable_ProGrp, projectGroupTable)
-              && m_dbf.OpenTable(TbProGrpHlp, projectGroupTable)
-              && m_dbf.OpenTable(wwTable_ProWerk, workLineTable)
-              && m_dbf.OpenTable(wwTable_ProDet, detailTable)
-              && m_dbf.OpenTable(wwTable_ProUit, measurementTable);
+    m_ready = m_dbf.OpenTable(TbLocHlp, TableId::StandardLocations)
+              && m_dbf.OpenTable(TbGrpHlp, TableId::WorkGroups)
+              && m_dbf.OpenTable(TbLocGrpHlp, TableId::LocationGroups)
+              && m_dbf.OpenTable(TbProLocHlp, TableId::ProjectLocations)
+              && m_dbf.OpenTable(TbProjctHlp, TableId::Projects)
+              && m_dbf.OpenTable(TbProDetHlp, TableId::LineDetails)
+              && m_dbf.OpenTable(TbProWrkHlp, TableId::WorkLines)
+              && m_dbf.OpenTable(TbProUitHlp, TableId::Measurements)
+              && m_dbf.OpenTable(TbArtHlp, TableId::Articles)
+              && m_dbf.OpenTable(wwTable_Overzicht, TableId::InvoiceOverview)
+              && m_dbf.OpenTable(wwTable_Klanten, TableId::Customers)
+              && m_dbf.OpenTable(wwTable_Project, TableId::Projects)
+              && m_dbf.OpenTable(wwTable_Uurloon, TableId::WageRates)
+              && m_dbf.OpenTable(wwTable_ProLoc, TableId::ProjectLocations)
+              && m_dbf.OpenTable(wwTable_LocGrp, TableId::LocationGroups)
+              && m_dbf.OpenTable(wwTable_ProGrp, TableId::ProjectGroups)
+              && m_dbf.OpenTable(TbProGrpHlp, TableId::ProjectGroups)
+              && m_dbf.OpenTable(wwTable_ProWerk, TableId::WorkLines)
+              && m_dbf.OpenTable(wwTable_ProDet, TableId::LineDetails)
+              && m_dbf.OpenTable(wwTable_ProUit, TableId::Measurements);
 }
 
 void TDm_Begroten::linkTables()
@@ -380,11 +364,11 @@ void TDm_Begroten::wwTable_ProWerkNewRecord(Table &table)
         if (m_locatieModus) {
             const int groepNr = wwTable_LocGrp.value(QStringLiteral("GroepNr")).toInt();
             table.setValue(QStringLiteral("LocGrpId"), wwTable_LocGrp.value(QStringLiteral("LocGrpId")));
-            table.setValue(QStringLiteral("ProGrpId"), ZoekOfMaakProjectGroep(groepNr));
+            table.setValue(QStringLiteral("ProGrpId"), findOrCreateProjectGroup(groepNr));
         } else {
             const int groepNr = wwTable_ProGrp.value(QStringLiteral("GroepNr")).toInt();
             table.setValue(QStringLiteral("ProGrpId"), wwTable_ProGrp.value(QStringLiteral("ProGrpId")));
-            table.setValue(QStringLiteral("LocGrpId"), ZoekOfMaakLocatieGroep(LocatieZonderLocatieModus(), groepNr));
+            table.setValue(QStringLiteral("LocGrpId"), findOrCreateLocationGroup(locationWhileLocationsOff(), groepNr));
         }
         table.setValue(QStringLiteral("BtwLoon"), wwTable_Project.value(QStringLiteral("BtwId")));
         table.setValue(QStringLiteral("BtwMateriaal"), wwTable_Project.value(QStringLiteral("BtwIdMa")));
@@ -463,14 +447,14 @@ QString TDm_Begroten::displayFormat(const Table &table, const QString &field) co
         if (is({"Aantal"}))
             return m_quantityFormat;
         if (is({"Norm"}))
-            return formatNorm;
+            return NumberFormats::normFormat;
         if (is({"Materiaal", "Materieel", "Derden", "Totaal"}))
-            return formatBedrag;
+            return NumberFormats::amountFormat;
     } else if (&table == &wwTable_ProUit) {
         if (is({"Aantal"}))
             return m_quantityFormat;
         if (is({"Lengte", "Breedte", "HoogteDiepte", "StEenheid", "Totaal"}))
-            return formatNorm;
+            return NumberFormats::normFormat;
     } else if (&table == &wwTable_ProDet) {
         if (is({"Aantal"}))
             return m_quantityFormat;
@@ -541,7 +525,7 @@ bool TDm_Begroten::ZetLocatieModus(bool on)
 
 // ---- Navigation ----------------------------------------------------------------------
 
-bool TDm_Begroten::GaNaarProject(qint64 projectId)
+bool TDm_Begroten::goToProject(qint64 projectId)
 {
     const QVariant adresId = TbProjctHlp.lookup(QStringLiteral("ProjectId"), {projectId}, QStringLiteral("AdresId"));
     if (!adresId.isValid())
@@ -553,28 +537,28 @@ bool TDm_Begroten::GaNaarProject(qint64 projectId)
     return wwTable_Project.locate(QStringLiteral("ProjectId"), {projectId});
 }
 
-bool TDm_Begroten::GaNaarProjectnummer(const QString &projectnummer)
+bool TDm_Begroten::goToProjectNumber(const QString &projectnummer)
 {
     const QVariant projectId = TbProjctHlp.lookup(QStringLiteral("Projectnummer"), {projectnummer}, QStringLiteral("ProjectId"));
-    return projectId.isValid() && GaNaarProject(projectId.toLongLong());
+    return projectId.isValid() && goToProject(projectId.toLongLong());
 }
 
-bool TDm_Begroten::GaNaarLocatie(qint64 proLocId)
+bool TDm_Begroten::goToLocation(qint64 proLocId)
 {
     wwTable_ProLoc.refresh();
     return wwTable_ProLoc.locate(QStringLiteral("ProLocId"), {proLocId});
 }
 
-bool TDm_Begroten::GaNaarLocatieGroep(qint64 locGrpId)
+bool TDm_Begroten::goToLocationGroup(qint64 locGrpId)
 {
     const QVariant proLocId = TbLocGrpHlp.lookup(QStringLiteral("LocGrpId"), {locGrpId}, QStringLiteral("ProLocId"));
-    if (!proLocId.isValid() || !GaNaarLocatie(proLocId.toLongLong()))
+    if (!proLocId.isValid() || !goToLocation(proLocId.toLongLong()))
         return false;
     wwTable_LocGrp.refresh();
     return wwTable_LocGrp.locate(QStringLiteral("LocGrpId"), {locGrpId});
 }
 
-bool TDm_Begroten::GaNaarProjectGroep(qint64 proGrpId)
+bool TDm_Begroten::goToProjectGroup(qint64 proGrpId)
 {
     wwTable_ProGrp.refresh();
     return wwTable_ProGrp.locate(QStringLiteral("ProGrpId"), {proGrpId});
@@ -582,7 +566,7 @@ bool TDm_Begroten::GaNaarProjectGroep(qint64 proGrpId)
 
 // Each view is re-read and put back on its record, from the customers down, so every detail
 // follows its master again.
-void TDm_Begroten::Vernieuw()
+void TDm_Begroten::refreshViews()
 {
     if (!m_ready)
         return;
@@ -632,7 +616,7 @@ qint64 TDm_Begroten::findOrAppendProjectRow(Table &table, const QString &keyFiel
     return keyOf(table.value(idField));
 }
 
-qint64 TDm_Begroten::ZoekOfMaakLocatie(int locatieNr)
+qint64 TDm_Begroten::findOrCreateLocation(int locatieNr)
 {
     const qint64 project = requiredProjectId();
     return findOrAppendProjectRow(
@@ -644,7 +628,7 @@ qint64 TDm_Begroten::ZoekOfMaakLocatie(int locatieNr)
         });
 }
 
-qint64 TDm_Begroten::ZoekOfMaakLocatieGroep(qint64 proLocId, int groepNr)
+qint64 TDm_Begroten::findOrCreateLocationGroup(qint64 proLocId, int groepNr)
 {
     requiredProjectId();
     return findOrAppendProjectRow(
@@ -656,7 +640,7 @@ qint64 TDm_Begroten::ZoekOfMaakLocatieGroep(qint64 proLocId, int groepNr)
         });
 }
 
-qint64 TDm_Begroten::ZoekOfMaakProjectGroep(int groepNr)
+qint64 TDm_Begroten::findOrCreateProjectGroup(int groepNr)
 {
     const qint64 project = requiredProjectId();
     return findOrAppendProjectRow(TbProGrpHlp, QStringLiteral("ProjectId;GroepNr"), {project, groepNr},
@@ -671,11 +655,11 @@ qint64 TDm_Begroten::groupKey(int groepNr) const
     return keyOf(TbGrpHlp.lookup(QStringLiteral("GroepNummer"), {groepNr}, QStringLiteral("GroepId")));
 }
 
-qint64 TDm_Begroten::LocatieZonderLocatieModus()
+qint64 TDm_Begroten::locationWhileLocationsOff()
 {
     if (!wwTable_ProLoc.isEmpty() && wwTable_ProLoc.state() != Table::State::Insert)
         return keyOf(wwTable_ProLoc.value(QStringLiteral("ProLocId")));
-    return ZoekOfMaakLocatie(0);
+    return findOrCreateLocation(0);
 }
 
 // ---- Deleting and cleaning up ------------------------------------------------------
@@ -704,7 +688,7 @@ bool TDm_Begroten::runDeletion(const QString &failureText, bool withPostCalculat
                                       wwTable_LocGrp.filePath(),  wwTable_ProGrp.filePath(),  wwTable_ProWerk.filePath(),
                                       wwTable_ProDet.filePath(),  wwTable_ProUit.filePath(),  QString()};
         if (withPostCalculation) {
-            if (!m_dbf.OpenTable(TbNacGrp, postCalculationGroupTable))
+            if (!m_dbf.OpenTable(TbNacGrp, TableId::PostCalcGroups))
                 return false;
             files.postCalculationGroups = TbNacGrp.filePath();
         }
@@ -716,7 +700,7 @@ bool TDm_Begroten::runDeletion(const QString &failureText, bool withPostCalculat
     }
     TbNacGrp.close();
     try {
-        Vernieuw();
+        refreshViews();
     } catch (const EngineError &error) {
         Dlg::error(error.message());
     }
@@ -782,7 +766,7 @@ bool TDm_Begroten::VerwijderGroep()
 
 // ---- Project totals ------------------------------------------------------------------
 
-Surcharges TDm_Begroten::OpslagenVanProject() const
+Surcharges TDm_Begroten::projectSurcharges() const
 {
     Surcharges s;
     if (currentProjectId() == 0)
@@ -875,7 +859,7 @@ void TDm_Begroten::BerekenProjectTotalen(EstimateCalculation &calculation)
 void TDm_Begroten::BerekenProjectTotalen()
 {
     m_missingVat.clear();
-    m_calculation.surcharges = OpslagenVanProject();
+    m_calculation.surcharges = projectSurcharges();
     try {
         BerekenProjectTotalen(m_calculation);
     } catch (const EngineError &error) {

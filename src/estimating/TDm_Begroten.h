@@ -27,7 +27,7 @@ class TDm_System;
 //
 // A work line always carries both group keys of the same group number: it takes the group of the
 // hierarchy being shown and finds or creates the other one by number. The find-or-create helpers
-// (ZoekOfMaakLocatie, ZoekOfMaakLocatieGroep, ZoekOfMaakProjectGroep) are public so the
+// (findOrCreateLocation, findOrCreateLocationGroup, findOrCreateProjectGroup) are public so the
 // insertion of norms and articles uses the same rules; they never move the views.
 //
 // One instance at a time while the estimating window is open; instance() reaches it.
@@ -103,27 +103,27 @@ public:
     // ---- Navigation --------------------------------------------------------
     // Shows the project's customer and makes the project current; false (nothing moved) when it
     // does not exist.
-    bool GaNaarProject(qint64 projectId);
-    bool GaNaarProjectnummer(const QString &projectnummer);
+    bool goToProject(qint64 projectId);
+    bool goToProjectNumber(const QString &projectnummer);
     // Within the current project; false when the key is not one of its locations or groups.
-    bool GaNaarLocatie(qint64 proLocId);
-    bool GaNaarLocatieGroep(qint64 locGrpId);  // also makes its location current
-    bool GaNaarProjectGroep(qint64 proGrpId);
+    bool goToLocation(qint64 proLocId);
+    bool goToLocationGroup(qint64 locGrpId);  // also makes its location current
+    bool goToProjectGroup(qint64 proGrpId);
     // Re-reads every view from the customers down, keeping the current records where they exist.
-    void Vernieuw();
+    void refreshViews();
 
     // ---- Find or create, for the current project -----------------------------
     // The key of the project's location with this number; created (with the register's
     // LocatieId, 0 when the register lacks the number) when missing. Throws EngineError without a
     // current project.
-    qint64 ZoekOfMaakLocatie(int locatieNr);
+    qint64 findOrCreateLocation(int locatieNr);
     // The key of the location group with this group number in the location; created when missing.
-    qint64 ZoekOfMaakLocatieGroep(qint64 proLocId, int groepNr);
+    qint64 findOrCreateLocationGroup(qint64 proLocId, int groepNr);
     // The key of the project group with this group number; created when missing.
-    qint64 ZoekOfMaakProjectGroep(int groepNr);
+    qint64 findOrCreateProjectGroup(int groepNr);
     // The location whose groups receive lines while locations are off: the current location of
     // the project, or location number 0, created when the project has none.
-    qint64 LocatieZonderLocatieModus();
+    qint64 locationWhileLocationsOff();
 
     // ---- Operations --------------------------------------------------------
     // Removes the project groups without lines, then the location groups without lines and the
@@ -150,9 +150,9 @@ public:
     // The module's calculation context: VAT rates from the settings, priced amounts into the
     // settings' VAT breakdown, lines with an empty or unknown VAT code collected and reported
     // after BerekenProjectTotalen().
-    EstimateCalculation &Berekening() { return m_calculation; }
+    EstimateCalculation &calculation() { return m_calculation; }
     // The surcharge percentages and provisional-sum flags of the current project.
-    Surcharges OpslagenVanProject() const;
+    Surcharges projectSurcharges() const;
     // Fills the six project accumulators of calculation from every line reachable in the current
     // location mode and stores VcUren, VcLoon, VcMateriaal, VcMaterieel, VcDerden on the current
     // project. Empty or unknown VAT codes count as 0 % and reach calculation's missing-VAT handler.
@@ -179,8 +179,6 @@ public:
     QString displayFormat(const Table &table, const QString &field) const;
     static QString caption(const QString &field);
 
-    static const QString formatNorm;    // "0.000;-0.000;#.###"
-    static const QString formatBedrag;  // "0.00;-0.00;#.##"
 
 private:
     void declareFields();

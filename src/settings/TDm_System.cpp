@@ -5,6 +5,7 @@
 #include "core/OutputFile.h"
 #include "database/EngineError.h"
 #include "database/TDm_DBFuncties.h"
+#include "database/TableId.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -15,12 +16,6 @@
 namespace {
 
 const QString programName = QStringLiteral("wendolin");
-
-// Catalogue indexes of the tables this module opens, in the order it opens them.
-constexpr int settingsTable = 1;
-constexpr int unitTable = 4;
-constexpr int vatCodeTable = 3;
-constexpr int wageRateTable = 2;
 
 const QString standardRatesFilter = QStringLiteral("ProjectId=0");
 
@@ -113,7 +108,7 @@ TDm_System::TDm_System(TDm_DBFuncties &databaseFunctions, const Options &options
       m_quantityFormat(*DisplayFormat::quantityFormat(m_decimals))
 {
     loadSettingsData();
-    ClearVatBreakdown();
+    clearVatBreakdown();
     openTables();
     if (wwTable_System.isOpen()) {
         locateSettingsRecord();
@@ -147,15 +142,15 @@ void TDm_System::openTables()
     // The table engine makes every post durable before it returns, which is the write-through
     // of each post that the settings, unit, VAT code and wage-rate tables need.
 
-    if (!m_dbf.OpenTable(wwTable_System, settingsTable))
+    if (!m_dbf.OpenTable(wwTable_System, TableId::Settings))
         return;
     wwTable_System.setFieldChangeHandler(QStringLiteral("Decimalen"),
                                          [this](Table &table, int field) { applyDecimals(table.value(field)); });
-    if (!m_dbf.OpenTable(wwTable_Eh, unitTable))
+    if (!m_dbf.OpenTable(wwTable_Eh, TableId::Units))
         return;
-    if (!m_dbf.OpenTable(wwTable_Btw, vatCodeTable))
+    if (!m_dbf.OpenTable(wwTable_Btw, TableId::VatCodes))
         return;
-    m_dbf.OpenTable(wwTable_loon, wageRateTable);
+    m_dbf.OpenTable(wwTable_loon, TableId::WageRates);
 }
 
 void TDm_System::locateSettingsRecord()
@@ -265,7 +260,7 @@ QString TDm_System::ResolveFileName(const QString &fileName, const QString &data
 
 // ---- VAT breakdown ---------------------------------------------------------------
 
-void TDm_System::ClearVatBreakdown() { dxBtw.createInMemory(vatBreakdownFields()); }
+void TDm_System::clearVatBreakdown() { dxBtw.createInMemory(vatBreakdownFields()); }
 
 void TDm_System::AddToVatBreakdown(const QString &code, double percentage, double amount, double vatAmount)
 {

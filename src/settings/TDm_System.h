@@ -73,7 +73,7 @@ public:
     static QString ResolveFileName(const QString &fileName, const QString &dataPath);
 
     // Empties the VAT breakdown; every computation that fills it calls this first.
-    void ClearVatBreakdown();
+    void clearVatBreakdown();
     // Adds an amount excluding VAT and its VAT amount to the row of the code, or inserts the row.
     void AddToVatBreakdown(const QString &code, double percentage, double amount, double vatAmount);
 

@@ -30,11 +30,24 @@ TEST(CommandLine, CreateMakesEveryTableOfTheAdministration)
     EXPECT_TRUE(QFile::exists(dir.path() + "/~Projct.db"));
 }
 
+TEST(CommandLine, EveryCommandReadsTableNumbersAlike)
+{
+    QTemporaryDir dir;
+    for (const char *number : {"99", "0", "twee", "12x"}) {
+        for (const char *command : {"create", "verify", "rebuild", "reindex"}) {
+            const CliRun result = runCli({"--data", dir.path(), command, number});
+            EXPECT_EQ(result.code, 2) << command << ' ' << number;
+            EXPECT_TRUE(result.err.startsWith(QStringLiteral("Ongeldig tabelnummer: ") + number)) << result.err.toStdString();
+            EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+        }
+    }
+}
+
 TEST(CommandLine, BadInputGivesAMessageAndANonZeroExit)
 {
     QTemporaryDir dir;
     const struct { QStringList arguments; const char *message; } cases[] = {
-        {{"--data", dir.path(), "create", "29"}, "Ga als eerste de bestanden converteren via"},
+        {{"--data", dir.path(), "create", "29"}, "Ongeldig tabelnummer: 29"},
         {{"--data", dir.path(), "create", "twee"}, "Ongeldig tabelnummer"},
         {{"--data", dir.path(), "--admin", "b", "tables"}, "Ongeldige administratiecode"},
         {{"--data", dir.path(), "onzin"}, "Onbekende opdracht"},

@@ -655,3 +655,77 @@ TEST_F(TableTest, AnotherProgramSeesPostsAndWaitsForAnExclusiveTable)
     ASSERT_TRUE(read.step());
     EXPECT_EQ(read.int64(0), 6);
 }
+
+// After each post and delete the view must be what a fresh read of the file gives, also when
+// the edit moves a record, takes it out of the filter, or another cursor changed the file.
+TEST_F(TableTest, KeyListAfterPostsMatchesAFreshRead)
+{
+    const auto idsOf = [](Table &table) {
+        QList<int> ids;
+        for (table.first(); !table.eof(); table.next())
+            ids << table.field(Id).asInt();
+        return ids;
+    };
+    const auto freshIds = [&](const QString &filter) {
+        Table fresh;
+        fresh.setDatabaseName(path());
+        fresh.setTableName(QStringLiteral("people.db"));
+        fresh.open();
+        fresh.setIndexName(Naam);
+        if (!filter.isEmpty()) {
+            fresh.setFilter(filter);
+            fresh.setFiltered(true);
+        }
+        return idsOf(fresh);
+    };
+    addSample();
+    add(QString(), QStringLiteral("Ede"), 1);        // no name: sorts first
+    add(QStringLiteral("ANNA"), QStringLiteral("Ede"), 2);  // equal to "Anna" without regard to case
+    add(QStringLiteral("anna"), QStringLiteral("Ede"), 3);
+    add(QStringLiteral("Émile"), QStringLiteral("Ede"), 4);  // beyond ASCII: byte order
+    people.setIndexName(Naam);
+    const QList<int> start = freshIds({});
+    ASSERT_EQ(idsOf(people), start);
+
+    const auto rename = [&](int id, const QVariant &name) {
+        ASSERT_TRUE(people.gotoBookmark(id));
+        people.edit();
+        people.setValue(Naam, name);
+        people.post();
+        EXPECT_EQ(people.field(Id).asInt(), id);
+        EXPECT_EQ(people.row(), freshIds({}).indexOf(id));
+    };
+    rename(1, QStringLiteral("zz laatste"));
+    EXPECT_EQ(idsOf(people), freshIds({}));
+    rename(5, QStringLiteral("aaa"));
+    rename(7, QStringLiteral("Anna"));
+    rename(6, QVariant());
+    rename(8, QStringLiteral("émile"));
+    EXPECT_EQ(idsOf(people), freshIds({}));
+
+    // A record that another cursor added shows up at the next post, as it did with a reload.
+    Table other;
+    other.setDatabaseName(path());
+    other.setTableName(QStringLiteral("people.db"));
+    other.open();
+    other.append();
+    other.setValue(Naam, QStringLiteral("Bas"));
+    other.post();
+    rename(2, QStringLiteral("Piet"));
+    EXPECT_EQ(idsOf(people), freshIds({}));
+
+    // Under a filter, a record edited out of it leaves the view.
+    people.setFilter(QStringLiteral("Stad = 'Ede'"));
+    people.setFiltered(true);
+    ASSERT_TRUE(people.gotoBookmark(7));
+    people.edit();
+    people.setValue(QStringLiteral("Stad"), QStringLiteral("Zwolle"));
+    people.post();
+    EXPECT_EQ(idsOf(people), freshIds(QStringLiteral("Stad = 'Ede'")));
+    add(QStringLiteral("Nieuw"), QStringLiteral("Ede"), 5);
+    add(QStringLiteral("Elders"), QStringLiteral("Arnhem"), 5);
+    EXPECT_EQ(idsOf(people), freshIds(QStringLiteral("Stad = 'Ede'")));
+    people.first();
+    people.remove();
+    EXPECT_EQ(idsOf(people), freshIds(QStringLiteral("Stad = 'Ede'")));
+}

@@ -92,7 +92,7 @@ protected:
         project.post();
         module->setNieuwProject(false);
         const qint64 id = project.value(QStringLiteral("ProjectId")).toLongLong();
-        EXPECT_TRUE(module->GaNaarProject(id));
+        EXPECT_TRUE(module->goToProject(id));
         module->ZetLocatieModus(locations);
         return id;
     }

@@ -191,9 +191,9 @@ TEST_F(BegrotenTest, NewProjectTakesNextNumberOrTheTextUnchanged)
         // The setting is written only when the user confirms the project.
         EXPECT_EQ(system->setting(QStringLiteral("ProjectNr")).toString(), QString::fromUtf8(c.setting));
     }
-    ASSERT_TRUE(module->GaNaarProjectnummer(QStringLiteral("16")));
+    ASSERT_TRUE(module->goToProjectNumber(QStringLiteral("16")));
     EXPECT_EQ(module->wwTable_Project.value(QStringLiteral("Projectnummer")).toString(), QStringLiteral("16"));
-    EXPECT_FALSE(module->GaNaarProjectnummer(QStringLiteral("17")));
+    EXPECT_FALSE(module->goToProjectNumber(QStringLiteral("17")));
 }
 
 TEST_F(BegrotenTest, NewProjectTakesItsDefaultsFromSettingsAndCustomer)
@@ -426,9 +426,9 @@ TEST_F(BegrotenTest, DeletingTheLastLineOfAGroupRemovesEmptyGroupsAndLocation)
 TEST_F(BegrotenTest, RuimLegeGroepenOpLeavesGroupsWithLines)
 {
     const qint64 project = buildProject();
-    module->ZoekOfMaakProjectGroep(99);
-    const qint64 emptyLocation = module->ZoekOfMaakLocatie(5);
-    module->ZoekOfMaakLocatieGroep(emptyLocation, 30);
+    module->findOrCreateProjectGroup(99);
+    const qint64 emptyLocation = module->findOrCreateLocation(5);
+    module->findOrCreateLocationGroup(emptyLocation, 30);
     EXPECT_TRUE(module->RuimLegeGroepenOp());
     EXPECT_EQ(rows(QStringLiteral("0ProGrp.db"), QStringLiteral("ProjectId = ?"), {project}), 2);
     EXPECT_EQ(rows(QStringLiteral("0LocGrp.db"), QStringLiteral("ProjectId = ?"), {project}), 3);
@@ -483,7 +483,7 @@ TEST_F(BegrotenTest, VerwijderProjectRemovesEverythingOfThatProjectOnly)
     std::vector<bool> busy;
     module->busyIndicator = [&](bool on) { busy.push_back(on); };
 
-    ASSERT_TRUE(module->GaNaarProject(project));
+    ASSERT_TRUE(module->goToProject(project));
     EXPECT_EQ(module->VerwijderProject(), TDm_Begroten::ProjectWissen::Gewist);
 
     for (const char *file : {"0Projct.db", "0Loon.db", "0ProLoc.db", "0LocGrp.db", "0ProGrp.db", "0ProWrk.db", "0ProDet.db",
@@ -568,7 +568,7 @@ TEST_F(BegrotenTest, ProjectTotalsAreStoredAndAccumulated)
     addLine({.aantal = 4, .norm = 0.5, .materiaal = 2.5, .btwMateriaal = QStringLiteral("L")});  // labour 80, material 10
 
     module->BerekenProjectTotalen();
-    const EstimateCalculation &c = module->Berekening();
+    const EstimateCalculation &c = module->calculation();
 
     const auto stored = [&](const char *field) {
         return column(QStringLiteral("0Projct.db"), QLatin1String(field), QStringLiteral("ProjectId"), project).toDouble();
@@ -592,7 +592,7 @@ TEST_F(BegrotenTest, ProjectTotalsAreStoredAndAccumulated)
     // The same lines reached through the project groups.
     module->ZetLocatieModus(false);
     EstimateCalculation byGroup([this](const QString &code) { return system->vatPercentage(code); });
-    byGroup.surcharges = module->OpslagenVanProject();
+    byGroup.surcharges = module->projectSurcharges();
     module->BerekenProjectTotalen(byGroup);
     EXPECT_NEAR(byGroup.Aanneemsom, c.Aanneemsom, 1e-9);
     EXPECT_DOUBLE_EQ(stored("VcLoon"), 200);
@@ -610,7 +610,7 @@ TEST_F(BegrotenTest, MissingVatCodesCountAsZeroAndAreReported)
     addLine({.materiaal = 100, .btwMateriaal = QStringLiteral("L")});
 
     module->BerekenProjectTotalen();
-    const EstimateCalculation &c = module->Berekening();
+    const EstimateCalculation &c = module->calculation();
     EXPECT_NEAR(c.Rekenbedrag, 160, 1e-9);
     EXPECT_NEAR(c.RekenBtw, 9, 1e-9);
     ASSERT_EQ(presenter.messages().size(), 1);

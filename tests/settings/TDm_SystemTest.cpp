@@ -200,7 +200,7 @@ TEST_F(SystemTest, AddToVatBreakdownSumsPerCodeInTheOrderOfFirstUse)
     EXPECT_EQ(system->CurrToStrSAA(FloatFormat::Number, 12, 2, row(1, "BtwBedrag").toDouble()), QStringLiteral("4,50"));
 
     // Many small contributions still add up to the cent; a code keeps its first percentage.
-    system->ClearVatBreakdown();
+    system->clearVatBreakdown();
     EXPECT_TRUE(breakdown.isEmpty());
     for (int i = 0; i < 1000; ++i)
         system->AddToVatBreakdown(QStringLiteral("H"), 21, 0.1, 0.021);

@@ -7,6 +7,7 @@
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
 #include "database/TableFile.h"
+#include "database/TableId.h"
 #include "database/maintenance/CsvText.h"
 #include "database/maintenance/MaintenanceProgress.h"
 
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr int invoiceOverview = 23;
-constexpr int settingsTable = 1;
 constexpr qsizetype flushSize = 1 << 20;
 constexpr int progressEvery = 1024;
 
@@ -28,12 +27,12 @@ enum class Column { Text, Memo, Bar, Integer, Number, Logical, Date, Blank };
 
 Column columnKind(int k, const FieldDef &field)
 {
-    if (k == settingsTable && field.name.compare(QLatin1String("BD_Password"), Qt::CaseInsensitive) == 0)
+    if (k == TableId::Settings && field.name.compare(QLatin1String("BD_Password"), Qt::CaseInsensitive) == 0)
         return Column::Blank;
     switch (field.type) {
     case FieldType::Alpha: return Column::Text;
     case FieldType::Memo:
-        return k == invoiceOverview && field.name.compare(QLatin1String("BtwSpec"), Qt::CaseInsensitive) == 0 ? Column::Bar
+        return k == TableId::InvoiceOverview && field.name.compare(QLatin1String("BtwSpec"), Qt::CaseInsensitive) == 0 ? Column::Bar
                                                                                                               : Column::Memo;
     case FieldType::Integer:
     case FieldType::ShortInteger:

@@ -6,15 +6,17 @@
 #include "database/Schema.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
+#include "database/TableId.h"
 #include "database/maintenance/CsvTableExporter.h"
 #include "database/maintenance/DataBackup.h"
 #include "database/maintenance/DataRestore.h"
 #include "database/maintenance/MaintenanceProgress.h"
+#include "database/maintenance/ParadoxConverter.h"
 #include "database/maintenance/SafetyBackup.h"
 #include "database/maintenance/TableConverter.h"
 #include "database/maintenance/TableFileNames.h"
-#include "database/maintenance/TableRebuilder.h"
 #include "database/maintenance/TableReIndexer.h"
+#include "database/maintenance/TableRebuilder.h"
 #include "database/maintenance/TableVerifier.h"
 
 #include <QDir>
@@ -64,6 +66,13 @@ bool DatabaseMaintenance::ConvertTable(int k)
 {
     m_note.clear();
     QString problem;
+    if (!ParadoxConverter::paradoxFile(m_dbf.dataDirectory(), m_dbf.fileNameOf(k)).isEmpty()) {
+        ParadoxConversionReport report;
+        const bool taken = ParadoxConverter(m_dbf).convertInPlace(k, progress(), &problem, &report);
+        if (taken)
+            m_note = report.text();
+        return finish(taken, problem);
+    }
     const bool converted = TableConverter(m_dbf).convert(k, progress(), &problem);
     return finish(converted, problem);
 }
@@ -160,7 +169,7 @@ QVariant DatabaseMaintenance::settingsValue(const QString &field) const
 {
     Table settings;
     settings.setDatabaseName(m_dbf.dataDirectory());
-    settings.setTableName(m_dbf.fileNameOf(1));
+    settings.setTableName(m_dbf.fileNameOf(TableId::Settings));
     if (!settings.exists())
         return {};
     try {

@@ -6,19 +6,12 @@
 #include <QDir>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 
 namespace report {
 
 namespace {
 
 constexpr int pdfResolution = 1200;
-
-QPageLayout paperLayout(const PageModel &model)
-{
-    return QPageLayout(model.setup().pageSize, model.setup().orientation, QMarginsF(),
-                       QPageLayout::Millimeter);
-}
 
 } // namespace
 
@@ -40,15 +33,6 @@ bool PageOutput::writePdf(const PageModel &model, const QString &path, QString *
     return written;
 }
 
-bool PageOutput::print(const PageModel &model, QPrinter &printer)
-{
-    printer.setFullPage(true);
-    printer.setPageLayout(paperLayout(model));
-    printer.setCopyCount(model.setup().copies);
-    printer.setDocName(model.setup().jobTitle);
-    return paint(model, printer);
-}
-
 bool PageOutput::paint(const PageModel &model, QPagedPaintDevice &device)
 {
     QPainter painter;
@@ -65,14 +49,10 @@ bool PageOutput::paint(const PageModel &model, QPagedPaintDevice &device)
     return painter.end();
 }
 
-PageSetup PageOutput::withPrinter(PageSetup setup, const QPrinter &printer)
+QPageLayout PageOutput::paperLayout(const PageModel &model)
 {
-    QPageLayout layout = printer.pageLayout();
-    layout.setUnits(QPageLayout::Millimeter);
-    setup.pageSize = layout.pageSize();
-    setup.orientation = layout.orientation();
-    setup.unprintable = layout.minimumMargins();
-    return setup;
+    return QPageLayout(model.setup().pageSize, model.setup().orientation, QMarginsF(),
+                       QPageLayout::Millimeter);
 }
 
 } // namespace report

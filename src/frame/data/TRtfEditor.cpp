@@ -3,9 +3,9 @@
 #include "core/Dlg.h"
 #include "core/OutputFile.h"
 #include "database/Table.h"
-#include "documents/report/PageOutput.h"
 #include "documents/report/ReportEngine.h"
 #include "documents/report/RichTextBuffer.h"
+#include "documents/report/window/PrinterOutput.h"
 #include "documents/rtf/Rtf.h"
 #include "documents/rtf/RtfReader.h"
 #include "documents/rtf/RtfWriter.h"
@@ -614,13 +614,13 @@ bool TRtfEditor::printTo(QPrinter &printer)
     report::PageSetup setup;
     setup.margins = QMarginsF(20, 20, 20, 20);
     setup.jobTitle = m_name.isEmpty() ? m_field : m_name;
-    report::ReportEngine engine(report::PageOutput::withPrinter(setup, printer));
+    report::ReportEngine engine(report::PrinterOutput::withPrinter(setup, printer));
     const report::RichTextBuffer buffer = report::RichTextBuffer::fromDocument(*m_text->document());
     const report::PageModel model = engine.run([&buffer](report::ReportEngine &page) {
         page.printText(buffer, page.leftMargin(), page.rightEdge());
     });
     printer.setDocName(setup.jobTitle);
-    return report::PageOutput::print(model, printer);
+    return report::PrinterOutput::print(model, printer);
 }
 
 void TRtfEditor::chooseFont()

@@ -2,6 +2,7 @@
 
 #include "core/Dlg.h"
 #include "core/Formats.h"
+#include "core/NumberFormats.h"
 #include "database/Table.h"
 #include "documents/rtf/Rtf.h"
 #include "frame/data/TableActions.h"
@@ -202,7 +203,7 @@ QString TableModel::displayText(int row, int column) const
     case FieldType::Number:
         return format.format().isEmpty() ? Formats::formatGeneral(value.toDouble()) : format.text(value.toDouble());
     case FieldType::Money:
-        return format.format().isEmpty() ? Formats::formatNumber(value.toDouble(), Formats::currencyDecimals)
+        return format.format().isEmpty() ? Formats::formatNumber(value.toDouble(), NumberFormats::currencyDecimals)
                                          : format.text(value.toDouble());
     case FieldType::Date:
         return Formats::formatShortDate(value.toDate());
@@ -345,7 +346,11 @@ bool TableModel::setData(const QModelIndex &index, const QVariant &value, int ro
         converted = value.toInt() == Qt::Checked;
     } else if (role == Qt::EditRole && (itemFlags & Qt::ItemIsEditable)) {
         if (!parseEditText(index.column(), value, converted)) {
-            Dlg::warning(QStringLiteral("Ongeldige tekens. Veld: ") + m_columns[index.column()].field);
+            const FieldType type = m_table->fieldDef(m_fields[index.column()]).type;
+            const QString reason = type == FieldType::Date ? QStringLiteral("geen geldige datum")
+                                                           : QStringLiteral("geen geldig getal");
+            Dlg::warning(QStringLiteral("%1 is %2 (%3)")
+                             .arg(value.toString().trimmed(), reason, m_columns[index.column()].caption()));
             return false;
         }
     } else {

@@ -3,6 +3,8 @@
 #include "database/EngineError.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
+#include "database/TableId.h"
+#include "database/TableTransaction.h"
 #include "database/ViewRemoval.h"
 
 #include <functional>
@@ -11,21 +13,6 @@
 
 namespace {
 
-// Catalogue identifiers of the tables involved.
-constexpr int wageRateTable = 2;
-constexpr int customerTable = 14;
-constexpr int projectTable = 15;
-constexpr int projectLocationTable = 16;
-constexpr int locationGroupTable = 17;
-constexpr int projectGroupTable = 18;
-constexpr int workLineTable = 19;
-constexpr int detailTable = 20;
-constexpr int measurementTable = 21;
-constexpr int invoiceLineTable = 22;
-constexpr int invoiceOverviewTable = 23;
-constexpr int postCalculationGroupTable = 24;
-constexpr int postCalculationTable = 25;
-
 struct Step {
     int table;
     const char *filter;  // followed by the key
@@ -33,21 +20,21 @@ struct Step {
 
 // Rows that carry the customer's key, in the order they are removed.
 constexpr Step customerSteps[] = {
-    {postCalculationTable, "KlantId="},
-    {postCalculationGroupTable, "AdresId="},
-    {invoiceOverviewTable, "KlantId="},
-    {invoiceLineTable, "KlantId="},
-    {workLineTable, "AdresId="},
-    {projectGroupTable, "AdresId="},
-    {locationGroupTable, "AdresId="},
-    {projectLocationTable, "AdresId="},
+    {TableId::PostCalcLines, "KlantId="},
+    {TableId::PostCalcGroups, "AdresId="},
+    {TableId::InvoiceOverview, "KlantId="},
+    {TableId::InvoiceLines, "KlantId="},
+    {TableId::WorkLines, "AdresId="},
+    {TableId::ProjectGroups, "AdresId="},
+    {TableId::LocationGroups, "AdresId="},
+    {TableId::ProjectLocations, "AdresId="},
 };
 
 // Rows that carry only a project's key, removed before each project of the customer.
 constexpr Step projectSteps[] = {
-    {detailTable, "ProjectId="},
-    {measurementTable, "ProjectId="},
-    {wageRateTable, "ProjectId="},
+    {TableId::LineDetails, "ProjectId="},
+    {TableId::Measurements, "ProjectId="},
+    {TableId::WageRates, "ProjectId="},
 };
 
 void deleteMatching(Table &table, const QString &filter)
@@ -58,18 +45,6 @@ void deleteMatching(Table &table, const QString &filter)
     table.setFiltered(false);
 }
 
-// Runs work inside a transaction on each table's file: the first table's transaction is the
-// outermost one and commits last. The customer's file comes first, so should a commit fail
-// late, the customer is still there and deleting it again finishes the job.
-void inTransactions(const std::vector<Table *> &tables, std::size_t from, const std::function<void()> &work)
-{
-    if (from == tables.size()) {
-        work();
-        return;
-    }
-    tables[from]->transaction([&] { inTransactions(tables, from + 1, work); });
-}
-
 } // namespace
 
 CustomerDeletion::CustomerDeletion(TDm_DBFuncties &databaseFunctions) : m_dbf(databaseFunctions) {}
@@ -77,7 +52,7 @@ CustomerDeletion::CustomerDeletion(TDm_DBFuncties &databaseFunctions) : m_dbf(da
 void CustomerDeletion::run(qint64 adresId)
 {
     const QString key = QString::number(adresId);
-    std::vector<int> identifiers{customerTable, projectTable};
+    std::vector<int> identifiers{TableId::Customers, TableId::Projects};
     for (const Step &step : customerSteps)
         identifiers.push_back(step.table);
     for (const Step &step : projectSteps)
@@ -97,11 +72,11 @@ void CustomerDeletion::run(qint64 adresId)
             files.push_back(&table);
         }
 
-        inTransactions(files, 0, [&] {
+        TableTransaction::run(files, [&] {
             for (const Step &step : customerSteps)
                 deleteMatching(tableOf(step.table), QLatin1String(step.filter) + key);
 
-            Table &projects = tableOf(projectTable);
+            Table &projects = tableOf(TableId::Projects);
             projects.setFilter(QStringLiteral("AdresId=") + key);
             projects.setFiltered(true);
             while (!projects.isEmpty()) {
@@ -113,7 +88,7 @@ void CustomerDeletion::run(qint64 adresId)
             }
             projects.setFiltered(false);
 
-            deleteMatching(tableOf(customerTable), QStringLiteral("AdresId=") + key);
+            deleteMatching(tableOf(TableId::Customers), QStringLiteral("AdresId=") + key);
         });
     } catch (const EngineError &error) {
         throw EngineError(error.code(), QStringLiteral("De klant is niet verwijderd; er is niets gewijzigd.\r\n")

@@ -3,17 +3,12 @@
 #include "core/Dlg.h"
 #include "database/EngineError.h"
 #include "database/TDm_DBFuncties.h"
+#include "database/TableId.h"
 #include "registers/adres/AdresPage.h"
 #include "registers/adres/CustomerDeletion.h"
 #include "settings/TDm_System.h"
 
 namespace {
-
-// Catalogue identifiers.
-constexpr int supplierGroupTable = 9;
-constexpr int supplierTable = 10;
-constexpr int employeeTable = 13;
-constexpr int customerTable = 14;
 
 const QString searchCodeIndex = QStringLiteral("Naam");
 const QString relationNumberField = QStringLiteral("Relnr");
@@ -84,11 +79,11 @@ void TDm_Adres::fillPageList()
 // the user then.
 void TDm_Adres::openTables()
 {
-    m_ready = m_dbf.OpenTable(wwTable_Klanten, customerTable)
-              && m_dbf.OpenTable(wwTable_LevGrp, supplierGroupTable)
-              && m_dbf.OpenTable(wwTable_Leverancier, supplierTable)
-              && m_dbf.OpenTable(wwTable_Derden, supplierTable)
-              && m_dbf.OpenTable(wwTable_Werknemers, employeeTable);
+    m_ready = m_dbf.OpenTable(wwTable_Klanten, TableId::Customers)
+              && m_dbf.OpenTable(wwTable_LevGrp, TableId::SupplierGroups)
+              && m_dbf.OpenTable(wwTable_Leverancier, TableId::Suppliers)
+              && m_dbf.OpenTable(wwTable_Derden, TableId::Suppliers)
+              && m_dbf.OpenTable(wwTable_Werknemers, TableId::Employees);
     if (!m_ready)
         return;
     wwTable_Leverancier.setFiltered(true);
@@ -115,11 +110,24 @@ QString TDm_Adres::pageGroup(int page) const
     return dxMemData.valueAt(page, dxMemData.fieldIndex(QStringLiteral("Groep"))).toString();
 }
 
+QString TDm_Adres::ownPageFilter(int page)
+{
+    return page == AdresPage::Leveranciers ? supplierFilter
+           : page == AdresPage::Derden     ? subcontractorFilter
+                                           : QString();
+}
+
+bool TDm_Adres::hasUserFilter(int page)
+{
+    if (!AdresPage::isAddressPage(page))
+        return false;
+    const Table &table = pageTable(page);
+    return table.isOpen() && table.filtered() && table.filter().trimmed() != ownPageFilter(page);
+}
+
 void TDm_Adres::setPageFilter(int page, const QString &expression)
 {
-    const QString own = page == AdresPage::Leveranciers ? supplierFilter
-                        : page == AdresPage::Derden     ? subcontractorFilter
-                                                        : QString();
+    const QString own = ownPageFilter(page);
     QString combined = expression.trimmed();
     if (!own.isEmpty())
         combined = combined.isEmpty() ? own : own + QStringLiteral(" and (") + combined + u')';
@@ -202,7 +210,7 @@ void TDm_Adres::wwTable_KlantenBeforeDelete(Table &table)
 int TDm_Adres::supplierGroupUsage(qint64 relatieType) const
 {
     Table suppliers;
-    if (!m_dbf.OpenTable(suppliers, supplierTable))
+    if (!m_dbf.OpenTable(suppliers, TableId::Suppliers))
         throw EngineError(EngineError::NotFound, QStringLiteral("De leveranciers kunnen niet worden gelezen."));
     suppliers.setFilter(QStringLiteral("RelatieType=") + QString::number(relatieType));
     suppliers.setFiltered(true);
@@ -241,19 +249,21 @@ bool TDm_Adres::removeCurrent(Table &table)
     }
 }
 
-bool TDm_Adres::DeleteAddress(int page)
+bool TDm_Adres::deleteAddress(int page)
 {
     if (!m_ready || !AdresPage::isAddressPage(page))
         return false;
     Table &table = pageTable(page);
     if (table.isEmpty())
         return false;
-    if (!confirmDelete(confirmDeleteAddressText()))
+    // The question names the address, so the user sees which one goes.
+    const QString name = table.value(QStringLiteral("Naam")).toString().simplified();
+    if (!confirmDelete(confirmDeleteAddressText() + u'\n' + name))
         return false;
     return removeCurrent(table);
 }
 
-bool TDm_Adres::DeleteSupplierGroup()
+bool TDm_Adres::deleteSupplierGroup()
 {
     if (!m_ready || wwTable_LevGrp.isEmpty())
         return false;

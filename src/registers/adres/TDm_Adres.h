@@ -51,6 +51,8 @@ public:
     // keep their relation code; an empty expression shows the whole view again. Throws
     // EngineError (and leaves the view as it was) when the expression is refused.
     void setPageFilter(int page, const QString &expression);
+    // Whether the page shows fewer rows than its own filter allows.
+    bool hasUserFilter(int page);
 
     // The number a new customer gets from the settings' Relnr: that number plus one, where a
     // text that is not a number counts as 0.
@@ -60,10 +62,10 @@ public:
 
     // Deletes the current address of a page after asking twice; shows why when it fails.
     // True when the record is gone.
-    bool DeleteAddress(int page);
+    bool deleteAddress(int page);
     // Deletes the current supplier group after asking twice. Refused with a message while
     // suppliers or subcontractors refer to it.
-    bool DeleteSupplierGroup();
+    bool deleteSupplierGroup();
     // How many suppliers and subcontractors belong to the group.
     int supplierGroupUsage(qint64 relatieType) const;
 
@@ -79,6 +81,7 @@ private:
     void wwTable_KlantenBeforeDelete(Table &table);
     void wwTable_LevGrpBeforeDelete(Table &table);
     void clearNewCustomerMark(Table &table);
+    static QString ownPageFilter(int page);
     bool confirmDelete(const QString &firstQuestion) const;
     bool removeCurrent(Table &table);
 

@@ -3,7 +3,10 @@
 #include "core/Money.h"
 #include "database/EngineError.h"
 #include "database/LocalSql.h"
+#include "database/Sqlite.h"
 #include "database/TDm_DBFuncties.h"
+#include "database/TableId.h"
+#include "database/TableTransaction.h"
 #include "database/ViewRemoval.h"
 #include "registers/artik/PriceRounding.h"
 #include "settings/TDm_System.h"
@@ -14,30 +17,12 @@
 
 namespace {
 
-// Catalogue identifiers.
-constexpr int supplierTable = 10;
-constexpr int groupTable = 11;
-constexpr int articleTable = 12;
-constexpr int colourTable = 26;
-constexpr int floweringTable = 27;
-constexpr int heightTable = 28;
-
 constexpr int shortDescriptionSize = 50;
 constexpr int bufferMemoSize = 500;
 
 const QString groupIndex = QStringLiteral("Groep");
 
 double factorOf(double percentage) { return (percentage + 100) * 0.01; }
-
-// Runs work inside a transaction on each table's file; the first file's commits last.
-void inTransactions(const std::vector<Table *> &tables, std::size_t from, const std::function<void()> &work)
-{
-    if (from == tables.size()) {
-        work();
-        return;
-    }
-    tables[from]->transaction([&] { inTransactions(tables, from + 1, work); });
-}
 
 } // namespace
 
@@ -85,22 +70,22 @@ void TDm_Artik::declareFields()
 // the user then.
 void TDm_Artik::openTables()
 {
-    m_ready = m_dbf.OpenTable(wwTable_Kleur, colourTable)
-              && m_dbf.OpenTable(wwTable_Hoogte, heightTable)
-              && m_dbf.OpenTable(wwTable_Bloei, floweringTable)
-              && m_dbf.OpenTable(wwTable_ArtGrpHulp, groupTable)
-              && m_dbf.OpenTable(wwTable_LevHulp, supplierTable)
-              && m_dbf.OpenTable(wwTable_ArtHulp, articleTable)
-              && m_dbf.OpenTable(wwTable_ArtGroep, groupTable)
-              && m_dbf.OpenTable(wwTable_Artikel, articleTable);
+    m_ready = m_dbf.OpenTable(wwTable_Kleur, TableId::Colours)
+              && m_dbf.OpenTable(wwTable_Hoogte, TableId::Heights)
+              && m_dbf.OpenTable(wwTable_Bloei, TableId::FloweringTimes)
+              && m_dbf.OpenTable(wwTable_ArtGrpHulp, TableId::ArticleGroups)
+              && m_dbf.OpenTable(wwTable_LevHulp, TableId::Suppliers)
+              && m_dbf.OpenTable(wwTable_ArtHulp, TableId::Articles)
+              && m_dbf.OpenTable(wwTable_ArtGroep, TableId::ArticleGroups)
+              && m_dbf.OpenTable(wwTable_Artikel, TableId::Articles);
     if (!m_ready)
         return;
     wwTable_ArtGroep.setIndexName(groupIndex);
     wwTable_Artikel.setIndexName(articleNumberIndex());
     wwTable_Artikel.setMasterSource(&wwTable_ArtGroep, QStringLiteral("Id"), QStringLiteral("OpslagCode"));
-    wwTable_Artikel.setFieldChangeHandler(QStringLiteral("Inkoop"), [this](Table &table, int) { InkoopChange(table); });
-    wwTable_Artikel.setFieldChangeHandler(QStringLiteral("Verkoop"), [this](Table &table, int) { VerkoopChange(table); });
-    wwTable_Artikel.setFieldChangeHandler(QStringLiteral("Tydelyk"), [this](Table &table, int) { TydelykChange(table); });
+    wwTable_Artikel.setFieldChangeHandler(QStringLiteral("Inkoop"), [this](Table &table, int) { wwTable_ArtikelInkoopChange(table); });
+    wwTable_Artikel.setFieldChangeHandler(QStringLiteral("Verkoop"), [this](Table &table, int) { wwTable_ArtikelVerkoopChange(table); });
+    wwTable_Artikel.setFieldChangeHandler(QStringLiteral("Tydelyk"), [this](Table &table, int) { wwTable_ArtikelTydelykChange(table); });
 }
 
 // ---- Article rules ---------------------------------------------------------
@@ -140,7 +125,7 @@ std::optional<double> TDm_Artik::marginFactor(double opslag, qint64 groupId) con
     return factorOf(margin.toDouble());
 }
 
-void TDm_Artik::InkoopChange(Table &table)
+void TDm_Artik::wwTable_ArtikelInkoopChange(Table &table)
 {
     if (autoSalesPrice()) {
         const std::optional<double> factor = marginFactor(table.value(QStringLiteral("Opslag")).toDouble(),
@@ -152,12 +137,12 @@ void TDm_Artik::InkoopChange(Table &table)
     table.setValue(QStringLiteral("LaatstePrWijziging"), QDate::currentDate());
 }
 
-void TDm_Artik::VerkoopChange(Table &table)
+void TDm_Artik::wwTable_ArtikelVerkoopChange(Table &table)
 {
     table.setValue(QStringLiteral("LaatstePrWijziging"), QDate::currentDate());
 }
 
-void TDm_Artik::TydelykChange(Table &table)
+void TDm_Artik::wwTable_ArtikelTydelykChange(Table &table)
 {
     const double received = table.value(QStringLiteral("Tydelyk")).toDouble();
     if (received == 0)
@@ -181,7 +166,7 @@ bool TDm_Artik::showArticle(qint64 autoId)
 
 bool TDm_Artik::openGroupList(Table &table) const
 {
-    if (!m_dbf.OpenTable(table, groupTable))
+    if (!m_dbf.OpenTable(table, TableId::ArticleGroups))
         return false;
     table.setIndexName(groupIndex);
     return true;
@@ -189,7 +174,7 @@ bool TDm_Artik::openGroupList(Table &table) const
 
 bool TDm_Artik::openSupplierList(Table &table) const
 {
-    if (!m_dbf.OpenTable(table, supplierTable))
+    if (!m_dbf.OpenTable(table, TableId::Suppliers))
         return false;
     table.setIndexName(QStringLiteral("Naam"));  // on Zoekcode
     return true;
@@ -199,17 +184,17 @@ bool TDm_Artik::openSupplierList(Table &table) const
 
 void TDm_Artik::deleteArticlesOfGroup(qint64 groupId)
 {
-    ViewRemoval::removeMatching(m_dbf, articleTable, QStringLiteral("OpslagCode = %1").arg(groupId));
+    ViewRemoval::removeMatching(m_dbf, TableId::Articles, QStringLiteral("OpslagCode = %1").arg(groupId));
 }
 
 // The group's file is the outer transaction: should its commit fail after the articles went,
 // the empty group is still there and deleting it again finishes the job.
-void TDm_Artik::DeleteGroup()
+void TDm_Artik::deleteGroup()
 {
     if (wwTable_ArtGroep.isEmpty())
         return;
     wwTable_Artikel.checkBrowseMode();
-    inTransactions({&wwTable_ArtGroep, &wwTable_Artikel}, 0, [this] { wwTable_ArtGroep.remove(); });
+    TableTransaction::run({&wwTable_ArtGroep, &wwTable_Artikel}, [this] { wwTable_ArtGroep.remove(); });
     wwTable_Artikel.refresh();
     wwTable_ArtHulp.refresh();
 }
@@ -260,7 +245,7 @@ void TDm_Artik::closeCopyMode(CloseKind kind, bool stockDeduction)
     if (!stockDeduction)
         return;
     Table articles;
-    m_dbf.SetTable(articles, articleTable);
+    m_dbf.SetTable(articles, TableId::Articles);
     articles.open();
     const int keyField = buffer.fieldIndex(QStringLiteral("AutoId"));
     const int quantityField = buffer.fieldIndex(QStringLiteral("Tydelyk"));
@@ -281,7 +266,7 @@ void TDm_Artik::closeCopyMode(CloseKind kind, bool stockDeduction)
 
 // Reads and writes through one connection of its own in one transaction, so 200,000 articles
 // cost two statements each and an interruption leaves every price as it was.
-int TDm_Artik::ChangePrices(const PriceChangeOptions &options)
+int TDm_Artik::changePrices(const PriceChangeOptions &options)
 {
     wwTable_Artikel.checkBrowseMode();
     const double purchaseFactor = factorOf(options.purchasePercentage);
@@ -309,8 +294,8 @@ int TDm_Artik::ChangePrices(const PriceChangeOptions &options)
     }
 
     int changed = 0;
-    sql.execute(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
+    {
+        Sqlite::Transaction transaction(sql.connection());
         const QList<QVariantList> articles = sql.rows(select, params);
         const QString date = options.effectiveDate.toString(Qt::ISODate);
         for (const QVariantList &article : articles) {
@@ -335,10 +320,7 @@ int TDm_Artik::ChangePrices(const PriceChangeOptions &options)
                         {inkoop, verkoop, date, article[0]});
             ++changed;
         }
-        sql.execute(QStringLiteral("COMMIT"));
-    } catch (...) {
-        sql.execute(QStringLiteral("ROLLBACK"));
-        throw;
+        transaction.commit();
     }
     const qint64 current = wwTable_Artikel.bookmark();
     wwTable_Artikel.refresh();

@@ -59,7 +59,7 @@ public:
     bool openSupplierList(Table &table) const;
 
     // Deletes the current group with all its articles, all of it or none of it.
-    void DeleteGroup();
+    void deleteGroup();
 
     // Copy mode. The buffer (the settings module's dxCopy) gets the fields of the article view.
     void prepareCopyBuffer();
@@ -72,7 +72,7 @@ public:
 
     // "Prijzen wijzigen": changes the prices of the current group's articles, or of all
     // articles, in one transaction. Returns the number of articles changed.
-    int ChangePrices(const PriceChangeOptions &options);
+    int changePrices(const PriceChangeOptions &options);
 
     static QString articleNumberIndex() { return QStringLiteral("ArtikelNummer"); }
 
@@ -82,9 +82,9 @@ private:
     void wwTable_ArtikelNewRecord(Table &table);
     void wwTable_ArtikelBeforePost(Table &table);
     void wwTable_ArtikelCalcFields(Table &table);
-    void InkoopChange(Table &table);
-    void VerkoopChange(Table &table);
-    void TydelykChange(Table &table);
+    void wwTable_ArtikelInkoopChange(Table &table);
+    void wwTable_ArtikelVerkoopChange(Table &table);
+    void wwTable_ArtikelTydelykChange(Table &table);
     void deleteArticlesOfGroup(qint64 groupId);
     bool autoSalesPrice() const;
 

@@ -4,6 +4,7 @@
 #include "core/Money.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
+#include "database/TableId.h"
 #include "documents/layout/PrintOperations.h"
 #include "documents/report/ReportEngine.h"
 #include "documents/report/RichTextBuffer.h"
@@ -124,7 +125,7 @@ report::PageModel NormListDocument::build() const
     QList<qint64> groupKeys;
     if (m_options.allGroups) {
         Table byNumber;
-        m_module.databaseFunctions().SetTable(byNumber, 6);
+        m_module.databaseFunctions().SetTable(byNumber, TableId::WorkGroups);
         byNumber.open();
         byNumber.setIndexName(QStringLiteral("GroepNr"));
         for (byNumber.first(); !byNumber.eof(); byNumber.next())

@@ -4,6 +4,7 @@
 #include "database/EngineError.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
+#include "database/TableId.h"
 #include "registers/normen/TDm_Normen.h"
 #include "settings/TDm_System.h"
 
@@ -60,7 +61,7 @@ const std::vector<Group> groups = {
          {60, "Frezen en egaliseren van de grond", "m2", 0.03, 0.45, 0, 0, {}},
          {70, "Uitkeuren en afvoeren puin", "m3", 1.20, 5.50, 22.00, 0, {}},
          {80, "Aanbrengen teelaarde in plantvakken 30 cm", "m2", 0.15, 0.60, 0, 0, {{"Teelaarde, los gestort", 0.33}}},
-         {90, "Worteldoek leggen onder grind of schors", "m2", 0.04, 0, 0, 0, {{"Worteldoek 100 g/m2, los gestort", 1.1}}},
+         {90, "Worteldoek leggen onder grind of schors", "m2", 0.04, 0, 0, 0, {{"Worteldoek 100 g/m2", 1.1}}},
      }},
     {20, "Drainage en riolering",
      {
@@ -81,7 +82,7 @@ const std::vector<Group> groups = {
          {70, "Lijngoot zwaar verkeer plaatsen (oprit)", "m1", 1.00, 2.50, 0, 0,
           {{"Lijngoot 100 cm met rooster, zwaar verkeer", 1}, {"Zand-cementmengsel 1:6, los gestort", 0.06}}},
          {80, "Infiltratiekratten plaatsen incl. doek", "st", 0.75, 3.50, 0, 0,
-          {{"Infiltratiekrat 100x50x40 cm, standaard", 1}, {"Worteldoek 100 g/m2, los gestort", 2.5}}},
+          {{"Infiltratiekrat 100x50x40 cm, standaard", 1}, {"Worteldoek 100 g/m2", 2.5}}},
          {90, "Inspectieput met gietijzeren deksel", "st", 2.00, 5.00, 0, 0,
           {{"Putdeksel gietijzer 40x40 cm, standaard", 1}, {"Metselzand, big bag 1 m3", 0.05}}},
      }},
@@ -100,7 +101,7 @@ const std::vector<Group> groups = {
           {{"Betontegel 60x60x5 cm met facet, antraciet", 1.03}, {"Brekerzand, los gestort", 0.05}}},
          {60, "Grasbetontegels leggen (parkeerplaats)", "m2", 0.50, 1.50, 0, 0,
           {{"Grasbetontegel 60x40x12 cm, grijs", 1.02}, {"Menggranulaat 0-31,5 mm", 0.45},
-           {"Teelaarde, los gestort", 0.06}, {"Graszaad sport en spel, 20 kg", 0.03}}},
+           {"Teelaarde, los gestort", 0.06}, {"Graszaad sport en spel", 0.03}}},
          {70, "Waalformaat betonsteen leggen in elleboogverband", "m2", 0.70, 1.20, 0, 0,
           {{"Waalformaat betonsteen, bruin/zwart gevlamd", 1.04}, {"Straatzand, los gestort", 0.05}}},
          {80, "Funderingslaag menggranulaat 20 cm aanbrengen", "m2", 0.08, 1.80, 0, 0,
@@ -174,7 +175,7 @@ const std::vector<Group> groups = {
           {{"Weigela florida (Weigelia) C3", 0.5}, {"Spiraea japonica 'Anthony Waterer' (Spirea) C3", 0.5},
            {"Koemestkorrels, 20 kg", 0.02}}},
          {20, "Heesters planten C5, solitair", "st", 0.30, 0, 0, 0,
-          {{"Hydrangea paniculata 'Limelight' (Pluimhortensia) C5", 1}, {"Compost gecertificeerd, bulk", 0.02}}},
+          {{"Hydrangea paniculata 'Limelight' (Pluimhortensia) C5", 1}, {"Compost gecertificeerd, los gestort", 0.02}}},
          {30, "Rododendrons planten C5 in heideaarde", "st", 0.35, 0, 0, 0,
           {{"Rhododendron 'Cunningham's White' (Rododendron) C5", 1}, {"Tuinaarde gezeefd, los gestort", 0.03}}},
          {40, "Vaste planten P9, 7 per m2", "m2", 0.35, 0, 0, 0,
@@ -193,15 +194,15 @@ const std::vector<Group> groups = {
            {"Koemestkorrels, 20 kg", 0.02}}},
          {90, "Klimroos planten met steunwerk", "st", 0.50, 0, 0, 0,
           {{"Rosa 'New Dawn' (Klimroos) C5", 1}, {"Grenen paal geïmpregneerd 7x7x250 cm, groen geïmpregneerd", 1}}},
-         {100, "Boomschors aanbrengen 5 cm dik", "m2", 0.05, 0.20, 0, 0, {{"Boomschors 10-40 mm, bulk", 0.055}}},
-         {110, "Cacaodoppen aanbrengen 3 cm dik", "m2", 0.04, 0, 0, 0, {{"Cacaodoppen, 40 ltr", 0.033}}},
+         {100, "Boomschors aanbrengen 5 cm dik", "m2", 0.05, 0.20, 0, 0, {{"Boomschors 10-40 mm, los gestort", 0.055}}},
+         {110, "Cacaodoppen aanbrengen 3 cm dik", "m2", 0.04, 0, 0, 0, {{"Cacaodoppen, los gestort", 0.033}}},
      }},
     {80, "Hagen",
      {
          {10, "Beukenhaag planten 100-125, 5 per m1", "m1", 0.30, 0.50, 0, 0,
-          {{"Fagus sylvatica (Beuk) 100-125", 5}, {"Compost gecertificeerd, bulk", 0.02}}},
+          {{"Fagus sylvatica (Beuk) 100-125", 5}, {"Compost gecertificeerd, los gestort", 0.02}}},
          {20, "Haagbeuk planten 100-125, 5 per m1", "m1", 0.30, 0.50, 0, 0,
-          {{"Carpinus betulus (Haagbeuk) 100-125", 5}, {"Compost gecertificeerd, bulk", 0.02}}},
+          {{"Carpinus betulus (Haagbeuk) 100-125", 5}, {"Compost gecertificeerd, los gestort", 0.02}}},
          {30, "Ligusterhaag planten 60-80, 4 per m1", "m1", 0.25, 0.50, 0, 0,
           {{"Ligustrum ovalifolium (Liguster) 60-80", 4}}},
          {40, "Taxushaag planten 60-80, 4 per m1", "m1", 0.35, 0.50, 0, 0,
@@ -217,11 +218,11 @@ const std::vector<Group> groups = {
     {90, "Gazon",
      {
          {10, "Gazon inzaaien incl. grondbewerking", "m2", 0.06, 0.30, 0, 0,
-          {{"Graszaad sport en spel, 20 kg", 0.035}, {"Gazonmest organisch, 20 kg", 0.005}}},
-         {20, "Schaduwgazon inzaaien", "m2", 0.06, 0.30, 0, 0, {{"Graszaad schaduw, 20 kg", 0.035}}},
+          {{"Graszaad sport en spel", 0.035}, {"Gazonmest organisch, 20 kg", 0.005}}},
+         {20, "Schaduwgazon inzaaien", "m2", 0.06, 0.30, 0, 0, {{"Graszaad schaduw", 0.035}}},
          {30, "Graszoden leggen", "m2", 0.10, 0.20, 0, 0,
-          {{"Graszoden, bulk", 1.05}, {"Teelaarde, los gestort", 0.03}}},
-         {40, "Gazon verticuteren en doorzaaien", "m2", 0.03, 0.25, 0, 0, {{"Graszaad sport en spel, 20 kg", 0.015}}},
+          {{"Graszoden", 1.05}, {"Teelaarde, los gestort", 0.03}}},
+         {40, "Gazon verticuteren en doorzaaien", "m2", 0.03, 0.25, 0, 0, {{"Graszaad sport en spel", 0.015}}},
          {50, "Gazon bemesten", "m2", 0.005, 0, 0, 0, {{"Gazonmest organisch, 20 kg", 0.004}}},
          {60, "Gazon bekalken", "m2", 0.005, 0, 0, 0, {{"Tuinkalk, 20 kg", 0.003}}},
          {70, "Bestaand gazon afsteken en afvoeren", "m2", 0.15, 0.50, 1.20, 0, {}},
@@ -266,7 +267,7 @@ const std::vector<Group> groups = {
     {120, "Grind en halfverharding",
      {
          {10, "Grindpad 8-16 mm, 5 cm dik op worteldoek", "m2", 0.10, 0.30, 0, 0,
-          {{"Grind 8-16 mm", 0.085}, {"Worteldoek 100 g/m2, los gestort", 1.1}}},
+          {{"Grind 8-16 mm", 0.085}, {"Worteldoek 100 g/m2", 1.1}}},
          {20, "Grindpad 16-32 mm, 6 cm dik", "m2", 0.10, 0.30, 0, 0, {{"Grind 16-32 mm", 0.10}}},
          {30, "Split graniet aanbrengen 5 cm", "m2", 0.10, 0.30, 0, 0, {{"Split graniet 8-16 mm", 0.085}}},
          {40, "Schelpenpad aanleggen", "m2", 0.12, 0.30, 0, 0,
@@ -278,7 +279,7 @@ const std::vector<Group> groups = {
      }},
     {130, "Bodemverbetering en bemesting",
      {
-         {10, "Compost inwerken 5 cm", "m2", 0.05, 0.40, 0, 0, {{"Compost gecertificeerd, bulk", 0.05}}},
+         {10, "Compost inwerken 5 cm", "m2", 0.05, 0.40, 0, 0, {{"Compost gecertificeerd, los gestort", 0.05}}},
          {20, "Border bemesten met koemestkorrels", "m2", 0.01, 0, 0, 0, {{"Koemestkorrels, 20 kg", 0.01}}},
          {30, "Vaste planten bemesten", "m2", 0.01, 0, 0, 0, {{"Vaste plantenmest, 20 kg", 0.008}}},
          {40, "Grond bekalken", "m2", 0.01, 0, 0, 0, {{"Tuinkalk, 20 kg", 0.005}}},
@@ -293,7 +294,7 @@ const std::vector<Group> groups = {
          {40, "Blad ruimen en afvoeren", "m2", 0.01, 0.05, 0.10, 0, {}},
          {50, "Bestrating onkruidvrij maken", "m2", 0.02, 0.05, 0, 0, {}},
          {60, "Boom snoeien tot 10 m", "st", 1.50, 8.00, 0, 0, {}},
-         {70, "Vaste planten scheuren en herplanten", "m2", 0.25, 0, 0, 0, {{"Compost gecertificeerd, bulk", 0.02}}},
+         {70, "Vaste planten scheuren en herplanten", "m2", 0.25, 0, 0, 0, {{"Compost gecertificeerd, los gestort", 0.02}}},
          {80, "Vijver schoonmaken", "st", 4.00, 15.00, 0, 0, {}},
          {90, "Winterklaar maken tuin", "pst", 6.00, 10.00, 0, 0, {}},
      }},
@@ -352,7 +353,7 @@ NormenDemo::Summary NormenDemo::fill(TDm_Normen &module)
     }
 
     Table groupTable;
-    module.databaseFunctions().SetTable(groupTable, 6);
+    module.databaseFunctions().SetTable(groupTable, TableId::WorkGroups);
     groupTable.open();
     Table &norms = module.wwTable_NormHulp;
     Table &details = module.wwTable_DetHulp;

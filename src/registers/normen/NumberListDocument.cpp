@@ -2,6 +2,7 @@
 
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
+#include "database/TableId.h"
 #include "documents/layout/PrintOperations.h"
 #include "documents/report/ReportEngine.h"
 #include "registers/artik/ArticlePageSetup.h"
@@ -16,9 +17,6 @@ constexpr double headerFontDivisor = 13.6;
 constexpr double rowFontDivisor = 15.8;
 constexpr double numberFraction = 0.06;
 constexpr double nameFraction = 0.44;
-
-constexpr int locationTable = 5;
-constexpr int groupTable = 6;
 
 } // namespace
 
@@ -39,7 +37,7 @@ report::PageModel NumberListDocument::build() const
     // A cursor of its own in number order, so the window's views stay where they are.
     const bool groups = m_subject == Subject::Groepen;
     Table records;
-    m_module.databaseFunctions().SetTable(records, groups ? groupTable : locationTable);
+    m_module.databaseFunctions().SetTable(records, groups ? TableId::WorkGroups : TableId::StandardLocations);
     records.open();
     records.setIndexName(groups ? QStringLiteral("GroepNr") : QStringLiteral("LocatieNr"));
     const int numberField = records.fieldIndex(groups ? QStringLiteral("GroepNummer") : QStringLiteral("LocatieNummer"));

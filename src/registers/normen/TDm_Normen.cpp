@@ -5,6 +5,8 @@
 #include "database/EngineError.h"
 #include "database/LocalSql.h"
 #include "database/TDm_DBFuncties.h"
+#include "database/TableId.h"
+#include "database/TableTransaction.h"
 #include "database/ViewRemoval.h"
 #include "settings/TDm_System.h"
 
@@ -14,15 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Catalogue identifiers.
-constexpr int locationTable = 5;
-constexpr int groupTable = 6;
-constexpr int normTable = 7;
-constexpr int detailTable = 8;
-constexpr int articleTable = 12;
-constexpr int temporaryNormTable = 300 + normTable;
-constexpr int temporaryDetailTable = 300 + detailTable;
 
 const QString groupNumberIndex = QStringLiteral("GroepNr");
 const QString groupNameIndex = QStringLiteral("GroepNm");
@@ -46,16 +39,6 @@ const QStringList pastedNormFields = {
 };
 
 TDm_Normen *openModule = nullptr;
-
-// Runs work inside a transaction on each table's file; the first file's commits last.
-void inTransactions(const std::vector<Table *> &tables, std::size_t from, const std::function<void()> &work)
-{
-    if (from == tables.size()) {
-        work();
-        return;
-    }
-    tables[from]->transaction([&] { inTransactions(tables, from + 1, work); });
-}
 
 void reportError(const EngineError &error)
 {
@@ -186,13 +169,13 @@ void TDm_Normen::declareFields()
 // the user then.
 void TDm_Normen::openTables()
 {
-    m_ready = m_dbf.OpenTable(wwTable_ArtHulp, articleTable)
-              && m_dbf.OpenTable(wwTable_DetHulp, detailTable)
-              && m_dbf.OpenTable(wwTable_NormHulp, normTable)
-              && m_dbf.OpenTable(wwTable_Groep, groupTable)
-              && m_dbf.OpenTable(wwTable_Norm, normTable)
-              && m_dbf.OpenTable(wwTable_Detail, detailTable)
-              && m_dbf.OpenTable(wwTable_Locatie, locationTable);
+    m_ready = m_dbf.OpenTable(wwTable_ArtHulp, TableId::Articles)
+              && m_dbf.OpenTable(wwTable_DetHulp, TableId::NormDetails)
+              && m_dbf.OpenTable(wwTable_NormHulp, TableId::Norms)
+              && m_dbf.OpenTable(wwTable_Groep, TableId::WorkGroups)
+              && m_dbf.OpenTable(wwTable_Norm, TableId::Norms)
+              && m_dbf.OpenTable(wwTable_Detail, TableId::NormDetails)
+              && m_dbf.OpenTable(wwTable_Locatie, TableId::StandardLocations);
     if (!m_ready)
         return;
     wwTable_Groep.setIndexName(groupNumberIndex);
@@ -323,12 +306,12 @@ void TDm_Normen::openCursor(Table &table, int identifier)
 
 void TDm_Normen::deleteDetailsOfNorm(qint64 normId)
 {
-    ViewRemoval::removeMatching(m_dbf, detailTable, keyFilter(QStringLiteral("NormId"), normId));
+    ViewRemoval::removeMatching(m_dbf, TableId::NormDetails, keyFilter(QStringLiteral("NormId"), normId));
 }
 
 void TDm_Normen::deleteNormsOfGroup(qint64 groupId)
 {
-    ViewRemoval::removeMatching(m_dbf, normTable, keyFilter(QStringLiteral("GroepId"), groupId), [this](Table &norm) {
+    ViewRemoval::removeMatching(m_dbf, TableId::Norms, keyFilter(QStringLiteral("GroepId"), groupId), [this](Table &norm) {
         deleteDetailsOfNorm(norm.value(QStringLiteral("AutoId")).toLongLong());
     });
 }
@@ -341,7 +324,7 @@ void TDm_Normen::deleteInTransaction(const std::function<void()> &work)
     wwTable_Norm.checkBrowseMode();
     wwTable_Groep.checkBrowseMode();
     try {
-        inTransactions({&wwTable_Groep, &wwTable_Norm, &wwTable_Detail}, 0, work);
+        TableTransaction::run({&wwTable_Groep, &wwTable_Norm, &wwTable_Detail}, work);
     } catch (...) {
         refreshViews();
         throw;
@@ -358,32 +341,32 @@ bool TDm_Normen::GroepWissen()
         || !Dlg::ask(QStringLiteral("Dit kan niet ongedaan gemaakt worden weet u het zeker?"), Dlg::captionWarning,
                      Dlg::Answer::No, Dlg::Kind::Warning))
         return false;
-    return runReported([this] { DeleteGroup(); });
+    return runReported([this] { deleteGroup(); });
 }
 
-void TDm_Normen::DeleteGroup()
+void TDm_Normen::deleteGroup()
 {
     if (wwTable_Groep.isEmpty())
         return;
     deleteInTransaction([this] { wwTable_Groep.remove(); });
 }
 
-bool TDm_Normen::NormenWissen(const QList<qint64> &normIds)
+bool TDm_Normen::askAndDeleteNorms(const QList<qint64> &normIds)
 {
     if (normIds.isEmpty())
         return false;
     if (!Dlg::ask(QStringLiteral("Weet u zeker dat u deze regel(s) wilt wissen?"), Dlg::captionWarning, Dlg::Answer::No))
         return false;
-    return runReported([&] { DeleteNorms(normIds); });
+    return runReported([&] { deleteNorms(normIds); });
 }
 
-void TDm_Normen::DeleteNorms(const QList<qint64> &normIds)
+void TDm_Normen::deleteNorms(const QList<qint64> &normIds)
 {
     if (normIds.isEmpty())
         return;
     deleteInTransaction([&] {
         Table norms;
-        openCursor(norms, normTable);
+        openCursor(norms, TableId::Norms);
         for (const qint64 id : normIds) {
             if (!norms.locate(QStringLiteral("AutoId"), {id}))
                 continue;
@@ -393,14 +376,14 @@ void TDm_Normen::DeleteNorms(const QList<qint64> &normIds)
     });
 }
 
-void TDm_Normen::DeleteNorm()
+void TDm_Normen::deleteNorm()
 {
     if (!hasStoredRecordToDelete(wwTable_Norm))
         return;
-    DeleteNorms({wwTable_Norm.value(QStringLiteral("AutoId")).toLongLong()});
+    deleteNorms({wwTable_Norm.value(QStringLiteral("AutoId")).toLongLong()});
 }
 
-void TDm_Normen::DeleteDetail()
+void TDm_Normen::deleteDetail()
 {
     if (!hasStoredRecordToDelete(wwTable_Detail))
         return;
@@ -506,7 +489,7 @@ int TDm_Normen::addArticlesFromCopyBuffer()
 
 // Each norm is made current in the views, so the buffers get the values the grid shows,
 // lookups included; the current group and norm are current again afterwards.
-int TDm_Normen::FillCopyBuffers(const QList<qint64> &normIds)
+int TDm_Normen::fillCopyBuffers(const QList<qint64> &normIds)
 {
     Table &norms = m_system.dxCopy;
     Table &details = m_system.dxCopy2;
@@ -532,10 +515,10 @@ int TDm_Normen::FillCopyBuffers(const QList<qint64> &normIds)
     return copied;
 }
 
-TDm_Normen::CopyResult TDm_Normen::Kopieer(const QList<qint64> &normIds, bool withLocation)
+TDm_Normen::CopyResult TDm_Normen::copyToEstimate(const QList<qint64> &normIds, bool withLocation)
 {
     CopyResult result;
-    runReported([&] { result.norms = FillCopyBuffers(normIds); });
+    runReported([&] { result.norms = fillCopyBuffers(normIds); });
     if (withLocation && !wwTable_Locatie.isEmpty())
         result.locatieNummer = wwTable_Locatie.value(QStringLiteral("LocatieNummer")).toInt();
     if (!wwTable_Groep.isEmpty())
@@ -547,7 +530,7 @@ TDm_Normen::CopyResult TDm_Normen::Kopieer(const QList<qint64> &normIds, bool wi
 
 // Both copies start empty every time, so material rows of an earlier copy never come along.
 // The norm copy keeps the norms' own keys, by which its material rows find them.
-bool TDm_Normen::Kopieren(const QList<qint64> &normIds)
+bool TDm_Normen::copyRows(const QList<qint64> &normIds)
 {
     m_pasteReady = false;
     if (normIds.isEmpty())
@@ -556,8 +539,8 @@ bool TDm_Normen::Kopieren(const QList<qint64> &normIds)
     Table copiedDetails;
     const bool done = runReported([&] {
         wwTable_Norm.checkBrowseMode();
-        for (auto [table, identifier] : {std::pair{&copiedNorms, temporaryNormTable},
-                                         std::pair{&copiedDetails, temporaryDetailTable}}) {
+        for (auto [table, identifier] : {std::pair{&copiedNorms, TableId::copyOf(TableId::Norms)},
+                                         std::pair{&copiedDetails, TableId::copyOf(TableId::NormDetails)}}) {
             m_dbf.SetTable(*table, identifier);
             if (table->exists())
                 table->deleteTable();
@@ -572,9 +555,9 @@ bool TDm_Normen::Kopieren(const QList<qint64> &normIds)
         copiedDetails.open();
 
         Table norms;
-        openCursor(norms, normTable);
+        openCursor(norms, TableId::Norms);
         Table details;
-        openCursor(details, detailTable);
+        openCursor(details, TableId::NormDetails);
         copiedNorms.transaction([&] {
             copiedDetails.transaction([&] {
                 for (const qint64 id : normIds) {
@@ -602,14 +585,14 @@ bool TDm_Normen::Kopieren(const QList<qint64> &normIds)
 
 // All norms with their material rows or none: a duplicate work number leaves the group as it
 // was, and the copy waits for another try.
-int TDm_Normen::Plakken()
+int TDm_Normen::pasteRows()
 {
     if (!m_pasteReady)
         return -1;
     Table copiedNorms;
     Table copiedDetails;
-    m_dbf.SetTable(copiedNorms, temporaryNormTable);
-    m_dbf.SetTable(copiedDetails, temporaryDetailTable);
+    m_dbf.SetTable(copiedNorms, TableId::copyOf(TableId::Norms));
+    m_dbf.SetTable(copiedDetails, TableId::copyOf(TableId::NormDetails));
     if (!copiedNorms.exists() || !copiedDetails.exists()) {
         m_pasteReady = false;
         Dlg::warning(QStringLiteral("De gekopieerde normen zijn er niet meer; kopieer ze opnieuw."));
@@ -627,10 +610,10 @@ int TDm_Normen::Plakken()
         copiedDetails.open();
         copiedDetails.setIndexName(normIdIndex);
         Table norms;
-        openCursor(norms, normTable);
+        openCursor(norms, TableId::Norms);
         Table details;
-        openCursor(details, detailTable);
-        inTransactions({&norms, &details}, 0, [&] {
+        openCursor(details, TableId::NormDetails);
+        TableTransaction::run({&norms, &details}, [&] {
             for (copiedNorms.first(); !copiedNorms.eof(); copiedNorms.next()) {
                 norms.append();
                 norms.setValue(QStringLiteral("GroepId"), groupId);
@@ -673,7 +656,7 @@ QString TDm_Normen::updatePricesQuestion()
                           "DRINGEND aangeraden om EERST een volledige backup te maken alvorens u verder gaat");
 }
 
-int TDm_Normen::Updateprijzen()
+int TDm_Normen::askAndUpdatePrices()
 {
     Dlg::Message message;
     message.kind = Dlg::Kind::Warning;
@@ -684,12 +667,12 @@ int TDm_Normen::Updateprijzen()
     if (Dlg::show(message) != Dlg::Answer::Ok)
         return -1;
     int changed = -1;
-    runReported([&] { changed = UpdatePrices(); });
+    runReported([&] { changed = updatePrices(); });
     return changed;
 }
 
 // Always the purchase price, whatever the material list shows.
-int TDm_Normen::UpdatePrices()
+int TDm_Normen::updatePrices()
 {
     wwTable_Norm.checkBrowseMode();
     QHash<qint64, double> totals;
@@ -705,7 +688,7 @@ int TDm_Normen::UpdatePrices()
             totals.insert(row.value(0).toLongLong(), row.value(1).toDouble());
     }
     Table norms;
-    openCursor(norms, normTable);
+    openCursor(norms, TableId::Norms);
     int changed = 0;
     norms.transaction([&] {
         for (norms.first(); !norms.eof(); norms.next()) {

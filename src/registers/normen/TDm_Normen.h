@@ -49,8 +49,6 @@ public:
     Table wwTable_ArtHulp;   // 0Artik, unlinked
 
     // Display formats of the five norms and of the three amounts.
-    static QString normFormat() { return QStringLiteral("0.000;-0.000;#.###"); }
-    static QString amountFormat() { return QStringLiteral("0.00;-0.00;#.##"); }
     // Display label of the norm view's field Derden.
     static QString derdenLabel() { return QStringLiteral("Onderaannemer"); }
     static QString duplicateNumberText() { return QStringLiteral("Dit nummer bestaat al!"); }
@@ -97,16 +95,16 @@ public:
     bool GroepWissen();
     // Deletes the current group with its norms and their material rows, all or nothing;
     // throws EngineError on failure (as the other Delete calls do).
-    void DeleteGroup();
+    void deleteGroup();
     // Asks "Weet u zeker dat u deze regel(s) wilt wissen?" and on Yes deletes the norms with
     // their material rows. True when deleted.
-    bool NormenWissen(const QList<qint64> &normIds);
+    bool askAndDeleteNorms(const QList<qint64> &normIds);
     // Deletes the norms with their material rows, all or nothing.
-    void DeleteNorms(const QList<qint64> &normIds);
+    void deleteNorms(const QList<qint64> &normIds);
     // Deletes the current norm with its material rows, all or nothing.
-    void DeleteNorm();
+    void deleteNorm();
     // Deletes the current material row.
-    void DeleteDetail();
+    void deleteDetail();
 
     // ---- Material list ----------------------------------------------------------------
 
@@ -139,16 +137,16 @@ public:
     // Builds dxCopy (norm view fields) and dxCopy2 (detail view fields) anew and fills them
     // with these norms and their material rows; a key that is no norm is skipped. Callable
     // without a window. Returns the number of norms copied; throws EngineError on failure.
-    int FillCopyBuffers(const QList<qint64> &normIds);
+    int fillCopyBuffers(const QList<qint64> &normIds);
     // Action_Kopieer: fills the buffers and returns the group and location numbers; a failure
     // is shown and leaves norms at 0.
-    CopyResult Kopieer(const QList<qint64> &normIds, bool withLocation);
+    CopyResult copyToEstimate(const QList<qint64> &normIds, bool withLocation);
 
     // ---- Copy and paste within the register ------------------------------------------------
 
     // "Kopieren": the norms and their material rows go to the temporary tables (307, 308),
     // both made empty first. True when done ("Plakken" may be enabled then).
-    bool Kopieren(const QList<qint64> &normIds);
+    bool copyRows(const QList<qint64> &normIds);
     // True while copied norms wait to be pasted.
     bool canPaste() const { return m_pasteReady; }
     // "Plakken": appends the copied norms to the current group with minus their work number
@@ -156,19 +154,19 @@ public:
     // the two temporary tables. A duplicate work number pastes nothing and shows "Dit nummer
     // bestaat al!" (the copy stays for another try). Returns the number of norms pasted, or -1
     // on failure.
-    int Plakken();
+    int pasteRows();
 
     // ---- Price update -------------------------------------------------------------------------
 
     static QString updatePricesQuestion();
     static QString updatePricesCaption() { return QStringLiteral("Detailstaten aanpassen?"); }
-    // "Update prijzen": asks, and on OK runs UpdatePrices. Returns the number of norms changed,
+    // "Update prijzen": asks, and on OK runs updatePrices. Returns the number of norms changed,
     // or -1 when the user cancelled or it failed.
-    int Updateprijzen();
+    int askAndUpdatePrices();
     // Sets Materiaal of every norm with material rows to the sum of Aantal x the article's
     // purchase price, skipping rows without a known article; a zero sum leaves the norm alone.
     // In one transaction. Returns the number of norms changed.
-    int UpdatePrices();
+    int updatePrices();
 
 private:
     void declareFields();

@@ -4,24 +4,23 @@ namespace {
 
 struct FieldInfo {
     const char *name;
-    const char *element;  // the element name the reader gives the field's content
     int size;
     const char *defaultValue;
 };
 
 constexpr std::array<FieldInfo, ImportTable::FieldCount> fields = {{
-    {"EAN", "EAN", 14, ""},
-    {"Artikelnummer", "Artikelnummer", 50, ""},
-    {"Eenheid", "Eenheid", 10, ""},
-    {"Omschrijving", "Omschrijving", 50, ""},
-    {"Groep", "Groep", 50, ""},
-    {"Ingangsdatum", "Ingangsdatum", 10, ""},
-    {"Verkoopprijs", "Verkoopprijs", 10, "0"},
-    {"Inkoopprijs", "Inkoopprijs", 10, "0"},
-    {"Prijsbasis", "PrijsBasis", 5, "1"},
-    {"Omrekenfactor", "Omrekenfactor", 20, "1"},
-    {"Aantalgebruikseenheden", "AantalGebruikseenheden", 20, "1"},
-    {"Gebruikseenheid", "Gebruikseenheid", 20, ""},
+    {"EAN", 14, ""},
+    {"Artikelnummer", 50, ""},
+    {"Eenheid", 10, ""},
+    {"Omschrijving", 50, ""},
+    {"Groep", 50, ""},
+    {"Ingangsdatum", 10, ""},
+    {"Verkoopprijs", 10, "0"},
+    {"Inkoopprijs", 10, "0"},
+    {"Prijsbasis", 5, "1"},
+    {"Omrekenfactor", 20, "1"},
+    {"Aantalgebruikseenheden", 20, "1"},
+    {"Gebruikseenheid", 20, ""},
 }};
 
 } // namespace
@@ -31,22 +30,6 @@ QString ImportTable::fieldName(Field field) { return QString::fromLatin1(fields[
 int ImportTable::fieldSize(Field field) { return fields[field].size; }
 
 QString ImportTable::defaultValue(Field field) { return QString::fromLatin1(fields[field].defaultValue); }
-
-ImportTable::Field ImportTable::fieldForElement(QStringView elementName)
-{
-    // Sized once: the reader asks for every element of the file.
-    static const std::array<QLatin1StringView, FieldCount> elements = [] {
-        std::array<QLatin1StringView, FieldCount> names;
-        for (int i = 0; i < FieldCount; ++i)
-            names[i] = QLatin1StringView(fields[i].element);
-        return names;
-    }();
-    for (int i = 0; i < FieldCount; ++i) {
-        if (elementName == elements[i])
-            return Field(i);
-    }
-    return FieldCount;
-}
 
 void ImportTable::appendRow(qint64 fileLine)
 {

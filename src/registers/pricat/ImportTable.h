@@ -34,8 +34,6 @@ public:
     static QString fieldName(Field field);
     static int fieldSize(Field field);
     static QString defaultValue(Field field);
-    // The field whose element name this is ("PrijsBasis" for Prijsbasis); FieldCount when none.
-    static Field fieldForElement(QStringView elementName);
 
     void clear() { m_rows.clear(); }
     // A new row with the defaults of every field.

@@ -1,6 +1,7 @@
 #include "registers/pricat/PricatImport.h"
 
 #include "core/Dlg.h"
+#include "core/Formats.h"
 #include "database/EngineError.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/maintenance/MaintenanceProgress.h"
@@ -19,6 +20,28 @@ namespace {
 constexpr int supplierCode = 1;
 constexpr int glnSize = 15;
 constexpr int supplierNameSize = 40;
+// Set-aside lines listed one by one in the report; the rest are counted.
+constexpr int setAsideListed = 20;
+
+QString setAsideText(const PricatResult &result, PricatResult::SetAside::Reason reason, const QString &heading)
+{
+    QString lines;
+    int count = 0;
+    for (const PricatResult::SetAside &line : result.setAside) {
+        if (line.reason != reason)
+            continue;
+        if (++count > setAsideListed)
+            continue;
+        lines += QStringLiteral("\r\n  regel %1: %2").arg(line.fileLine).arg(line.number);
+        if (reason == PricatResult::SetAside::Reason::ImplausiblePrice)
+            lines += QStringLiteral(" (prijs %1)").arg(Formats::formatGeneral(line.price));
+    }
+    if (count == 0)
+        return {};
+    if (count > setAsideListed)
+        lines += QStringLiteral("\r\n  en nog %1 regels").arg(count - setAsideListed);
+    return QStringLiteral("\r\n") + heading.arg(count) + lines;
+}
 
 } // namespace
 
@@ -178,5 +201,10 @@ QString PricatImport::reportText(const PricatResult &result)
         text += QStringLiteral("\r\nRegels zonder artikelnummer en GTIN (overgeslagen): %1").arg(result.withoutNumber);
     if (result.importDateUsed > 0)
         text += QStringLiteral("\r\nRegels zonder geldige prijsdatum (inleesdatum gebruikt): %1").arg(result.importDateUsed);
+    text += setAsideText(result, PricatResult::SetAside::Reason::NumberCollides,
+                         QStringLiteral("Regels met een artikelnummer dat in de eerste 25 tekens gelijk is aan een ander "
+                                        "(overgeslagen): %1"));
+    text += setAsideText(result, PricatResult::SetAside::Reason::ImplausiblePrice,
+                         QStringLiteral("Regels met een onwaarschijnlijk hoge prijs (overgeslagen): %1"));
     return text;
 }

@@ -3,21 +3,22 @@
 #include "database/EngineError.h"
 #include "database/Sqlite.h"
 #include "database/TDm_DBFuncties.h"
+#include "database/TableId.h"
 #include "database/maintenance/MaintenanceProgress.h"
+#include "registers/pricat/BoundedQueue.h"
 #include "registers/pricat/PricatDate.h"
 #include "registers/pricat/PricatNumber.h"
 
 #include <QDir>
 #include <QSet>
 
+#include <cmath>
+#include <exception>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
-
-// Catalogue identifiers.
-constexpr int unitTable = 4;
-constexpr int groupTable = 11;
-constexpr int articleTable = 12;
 
 // Field sizes of the tables written.
 constexpr int articleNumberSize = 25;
@@ -26,6 +27,10 @@ constexpr int eanSize = 13;
 constexpr int unitAbbreviationSize = 5;
 constexpr int unitNameSize = 20;
 constexpr int groupNameSize = 50;
+
+// A unit price above this is taken for a misread quantity or factor (a use-unit count of
+// 0,000000000000000001 makes a price of 5E+18), reported and not stored.
+constexpr double plausiblePriceLimit = 10'000'000;
 
 constexpr int progressEveryLines = 1000;
 // Page cache of the article file while writing, in KiB: the index updates of a large catalogue
@@ -49,9 +54,9 @@ class Register {
 public:
     explicit Register(const TDm_DBFuncties &dbf) : m_connection(QString(), Sqlite::Connection::Mode::Memory)
     {
-        attach(dbf, QStringLiteral("u"), unitTable);
-        attach(dbf, QStringLiteral("g"), groupTable);
-        attach(dbf, QStringLiteral("a"), articleTable);
+        attach(dbf, QStringLiteral("u"), TableId::Units);
+        attach(dbf, QStringLiteral("g"), TableId::ArticleGroups);
+        attach(dbf, QStringLiteral("a"), TableId::Articles);
         m_connection.exec(QStringLiteral("PRAGMA a.cache_size=-%1").arg(articleCacheKiB));
     }
 
@@ -69,6 +74,157 @@ private:
     Sqlite::Connection m_connection;
 };
 
+// A catalogue line made ready on the preparing thread: all that needs no table.
+struct PreparedLine {
+    enum class Kind { Write, WithoutDescription, WithoutNumber, NumberCollides, ImplausiblePrice };
+    const ImportTable::Row *line = nullptr;
+    Kind kind = Kind::Write;
+    QString number;     // cut to the stored size
+    QString numberKey;  // lower case
+    double sales = 0;
+    double purchase = 0;
+    double implausible = 0;
+    std::optional<QString> priceDate;  // as stored; nullopt when the import date stands in
+    QString ean;
+    QString group;        // in lower case when asked
+    QString description;  // in lower case when asked
+};
+
+using Batch = std::vector<PreparedLine>;
+using BatchQueue = BoundedQueue<Batch>;
+constexpr std::size_t batchLines = 256;
+constexpr std::size_t queuedBatches = 8;  // bounds the memory between the two threads
+
+// The full number of a line: its article number, or its GTIN when that is empty.
+const QString &fullNumber(const ImportTable::Row &line)
+{
+    return line[ImportTable::Artikelnummer].isEmpty() ? line[ImportTable::EAN] : line[ImportTable::Artikelnummer];
+}
+
+// Converts the texts of the lines: numbers, prices, dates, cases. Runs on its own thread.
+class LinePreparer {
+public:
+    explicit LinePreparer(const PricatProcessor::Input &input) : m_input(input) { findCollisions(); }
+
+    void run(BatchQueue &queue)
+    {
+        Batch batch;
+        batch.reserve(batchLines);
+        for (const ImportTable::Row &line : m_input.lines.rows()) {
+            batch.push_back(prepare(line));
+            if (batch.size() == batchLines) {
+                if (!queue.push(std::move(batch)))
+                    return;
+                batch = Batch();
+                batch.reserve(batchLines);
+            }
+        }
+        if (!batch.empty())
+            queue.push(std::move(batch));
+    }
+
+private:
+    void findCollisions();
+    PreparedLine prepare(const ImportTable::Row &line);
+    std::optional<QString> storedDate(const QString &text);
+
+    const PricatProcessor::Input &m_input;
+    // Stored numbers (lower case) that numbers longer than the field share with another number.
+    QSet<QString> m_collidingKeys;
+    QHash<QString, std::optional<QString>> m_storedDates;  // date text of the file to stored text
+};
+
+// Two different numbers that are the same in their first articleNumberSize characters would
+// become one article. Only the lines whose number is longer than that are set aside: a number
+// that fits is stored as it is.
+void LinePreparer::findCollisions()
+{
+    QHash<QString, QString> longByKey;  // stored key to the first long full number (lower case)
+    for (const ImportTable::Row &line : m_input.lines.rows()) {
+        const QString &number = fullNumber(line);
+        if (number.size() <= articleNumberSize || line[ImportTable::Omschrijving].isEmpty())
+            continue;
+        const QString full = key(number);
+        const QString stored = full.left(articleNumberSize);
+        const auto first = longByKey.constFind(stored);
+        if (first == longByKey.cend())
+            longByKey.insert(stored, full);
+        else if (*first != full)
+            m_collidingKeys.insert(stored);
+    }
+    if (longByKey.isEmpty())
+        return;
+    for (const ImportTable::Row &line : m_input.lines.rows()) {
+        const QString &number = fullNumber(line);
+        if (!number.isEmpty() && number.size() <= articleNumberSize && !line[ImportTable::Omschrijving].isEmpty()
+            && longByKey.contains(key(number)))
+            m_collidingKeys.insert(key(number));
+    }
+}
+
+// The price date as the article stores it; nullopt when the text is no date. A catalogue
+// repeats a few date texts, so each is parsed once.
+std::optional<QString> LinePreparer::storedDate(const QString &text)
+{
+    auto found = m_storedDates.constFind(text);
+    if (found == m_storedDates.cend()) {
+        const std::optional<QDate> date = PricatDate::parse(text);
+        found = m_storedDates.insert(text, date ? std::optional<QString>(date->toString(Qt::ISODate)) : std::nullopt);
+    }
+    return *found;
+}
+
+PreparedLine LinePreparer::prepare(const ImportTable::Row &line)
+{
+    using Kind = PreparedLine::Kind;
+    PreparedLine prepared;
+    prepared.line = &line;
+    if (line[ImportTable::Omschrijving].isEmpty()) {
+        prepared.kind = Kind::WithoutDescription;
+        return prepared;
+    }
+    const QString &full = fullNumber(line);
+    prepared.number = full.left(articleNumberSize);
+    // Without a number the line could never be found again: each import would add it anew.
+    if (prepared.number.isEmpty()) {
+        prepared.kind = Kind::WithoutNumber;
+        return prepared;
+    }
+    prepared.numberKey = key(prepared.number);
+    if (full.size() > articleNumberSize && m_collidingKeys.contains(prepared.numberKey)) {
+        prepared.kind = Kind::NumberCollides;
+        return prepared;
+    }
+    const double c = factor(line[ImportTable::Omrekenfactor]) / factor(line[ImportTable::Aantalgebruikseenheden])
+                     / factor(line[ImportTable::Prijsbasis]);
+    prepared.sales = c * PricatNumber::value(line[ImportTable::Verkoopprijs]);
+    prepared.purchase = c * PricatNumber::value(line[ImportTable::Inkoopprijs]);
+    for (const double price : {prepared.sales, prepared.purchase}) {
+        if (!std::isfinite(price) || std::abs(price) > plausiblePriceLimit) {
+            prepared.kind = Kind::ImplausiblePrice;
+            prepared.implausible = price;
+            return prepared;
+        }
+    }
+    prepared.priceDate = storedDate(line[ImportTable::Ingangsdatum]);
+    prepared.ean = PricatProcessor::storedEan(line[ImportTable::EAN]);
+    prepared.group = m_input.lowercase ? line[ImportTable::Groep].toLower() : line[ImportTable::Groep];
+    prepared.description = m_input.lowercase ? line[ImportTable::Omschrijving].toLower() : line[ImportTable::Omschrijving];
+    return prepared;
+}
+
+// A catalogue names a few groups and units many times, and nothing is removed while writing:
+// each text is looked up once.
+template <typename Find> qint64 remembered(QHash<QString, qint64> &ids, const QString &text, Find find)
+{
+    const auto known = ids.constFind(text);
+    if (known != ids.cend())
+        return *known;
+    const qint64 id = find(text);
+    ids.insert(text, id);
+    return id;
+}
+
 class Writer {
 public:
     Writer(Sqlite::Connection &connection, const PricatProcessor::Input &input)
@@ -83,23 +239,26 @@ public:
           m_insertArticle(connection.prepare(QStringLiteral(
               "INSERT INTO a.records (Artikelnr, Eenheid, Omschrijving, OmschrijvingLang, Inkoop, Verkoop, OpslagCode, "
               "IdLeverancier, LaatstePrWijziging, BtwCode, EAN_Nummer, InleesDatum) "
-              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'H', ?, ?)")))
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'H', ?, ?)"))),
+          m_markRead(connection.prepare(QStringLiteral("UPDATE a.records SET InleesDatum = ? WHERE AutoId = ?")))
     {
         loadGroups();
         loadUnits();
         loadArticles();
     }
 
-    void write(const ImportTable::Row &line, PricatResult &result);
+    void write(const PreparedLine &prepared, PricatResult &result);
     int moveObsolete();
 
 private:
+    void setAside(const PreparedLine &prepared, PricatResult &result, PricatResult::SetAside::Reason reason);
     void loadGroups();
     void loadUnits();
     void loadArticles();
     qint64 groupFor(const QString &group);
-    QVariant unitFor(const QString &abbreviation);
-    std::optional<QString> storedDate(const QString &text);
+    qint64 findOrAddGroup(const QString &group);
+    QVariant unitFor(const QString &useUnit);
+    qint64 findOrAddUnit(const QString &useUnit);
 
     Sqlite::Connection &m_connection;
     const PricatProcessor::Input &m_input;
@@ -111,13 +270,15 @@ private:
     QHash<QString, qint64> m_groupByName;
     QSet<qint64> m_groupIds;
     QHash<QString, qint64> m_unitByAbbreviation;
+    QHash<QString, qint64> m_groupForText;  // as the catalogue writes them
+    QHash<QString, qint64> m_unitForText;
     struct Article {
         qint64 autoId = 0;
         QString ean;
     };
     QHash<QString, Article> m_articleByNumber;
     QString m_importDate;
-    QHash<QString, std::optional<QString>> m_storedDates;  // date text of the file to stored text
+    Sqlite::Statement m_markRead;  // keeps a set-aside line's article out of "Vervallen"
 };
 
 void Writer::loadGroups()
@@ -147,9 +308,25 @@ void Writer::loadArticles()
     m_importDate = m_input.importDate.toString(Qt::ISODate);
 }
 
+// The line is not written; an article it may stand for still counts as delivered.
+void Writer::setAside(const PreparedLine &prepared, PricatResult &result, PricatResult::SetAside::Reason reason)
+{
+    result.setAside.append({reason, prepared.line->fileLine, fullNumber(*prepared.line), prepared.implausible});
+    const auto existing = m_articleByNumber.constFind(prepared.numberKey);
+    if (existing != m_articleByNumber.cend()) {
+        m_markRead.bindAll({m_importDate, existing->autoId});
+        m_markRead.run();
+    }
+}
+
 // The chosen material group of the supplier's group when it still exists, else the group of
 // that name, made when missing.
 qint64 Writer::groupFor(const QString &group)
+{
+    return remembered(m_groupForText, group, [this](const QString &text) { return findOrAddGroup(text); });
+}
+
+qint64 Writer::findOrAddGroup(const QString &group)
 {
     const qint64 mapped = m_input.crossMapping.value(key(group), 0);
     if (mapped != 0 && m_groupIds.contains(mapped))
@@ -166,23 +343,16 @@ qint64 Writer::groupFor(const QString &group)
     return id;
 }
 
-// The price date as the article stores it; nullopt when the text is no date. A catalogue
-// repeats a few date texts, so each is parsed once.
-std::optional<QString> Writer::storedDate(const QString &text)
-{
-    auto found = m_storedDates.constFind(text);
-    if (found == m_storedDates.cend()) {
-        const std::optional<QDate> date = PricatDate::parse(text);
-        found = m_storedDates.insert(text, date ? std::optional<QString>(date->toString(Qt::ISODate)) : std::nullopt);
-    }
-    return *found;
-}
-
 // A line without use unit gets no unit, rather than a unit without a name.
 QVariant Writer::unitFor(const QString &useUnit)
 {
     if (useUnit.isEmpty())
         return {};
+    return remembered(m_unitForText, useUnit, [this](const QString &text) { return findOrAddUnit(text); });
+}
+
+qint64 Writer::findOrAddUnit(const QString &useUnit)
+{
     const QString abbreviation = useUnit.left(unitAbbreviationSize);
     const auto found = m_unitByAbbreviation.constFind(key(abbreviation));
     if (found != m_unitByAbbreviation.cend())
@@ -195,46 +365,42 @@ QVariant Writer::unitFor(const QString &useUnit)
     return id;
 }
 
-void Writer::write(const ImportTable::Row &line, PricatResult &result)
+void Writer::write(const PreparedLine &prepared, PricatResult &result)
 {
-    const QString number = (line[ImportTable::Artikelnummer].isEmpty() ? line[ImportTable::EAN] : line[ImportTable::Artikelnummer])
-                               .left(articleNumberSize);
-    // Without a number the line could never be found again: each import would add it anew.
-    if (number.isEmpty()) {
-        ++result.withoutNumber;
-        return;
+    using Kind = PreparedLine::Kind;
+    switch (prepared.kind) {
+    case Kind::WithoutDescription: ++result.withoutDescription; return;
+    case Kind::WithoutNumber: ++result.withoutNumber; return;
+    case Kind::NumberCollides: setAside(prepared, result, PricatResult::SetAside::Reason::NumberCollides); return;
+    case Kind::ImplausiblePrice: setAside(prepared, result, PricatResult::SetAside::Reason::ImplausiblePrice); return;
+    case Kind::Write: break;
     }
-    const double c = factor(line[ImportTable::Omrekenfactor]) / factor(line[ImportTable::Aantalgebruikseenheden])
-                     / factor(line[ImportTable::Prijsbasis]);
-    const double sales = c * PricatNumber::value(line[ImportTable::Verkoopprijs]);
-    const double purchase = c * PricatNumber::value(line[ImportTable::Inkoopprijs]);
-    std::optional<QString> priceDate = storedDate(line[ImportTable::Ingangsdatum]);
-    if (!priceDate) {
-        priceDate = m_importDate;
+    const QString &priceDate = prepared.priceDate ? *prepared.priceDate : m_importDate;
+    if (!prepared.priceDate)
         ++result.importDateUsed;
-    }
-    const QString ean = PricatProcessor::storedEan(line[ImportTable::EAN]);
-
-    const QString numberKey = key(number);
+    const double purchase = prepared.purchase;
+    const double sales = prepared.sales;
+    const QString &ean = prepared.ean;
+    const QString &numberKey = prepared.numberKey;
     const auto existing = m_articleByNumber.find(numberKey);
     if (existing != m_articleByNumber.end()) {
         if (existing->ean == ean) {
-            m_updatePrices.bindAll({purchase, sales, *priceDate, m_importDate, existing->autoId});
+            m_updatePrices.bindAll({purchase, sales, priceDate, m_importDate, existing->autoId});
             m_updatePrices.run();
         } else {
-            m_updateArticle.bindAll({purchase, sales, *priceDate, textValue(ean), m_importDate, existing->autoId});
+            m_updateArticle.bindAll({purchase, sales, priceDate, textValue(ean), m_importDate, existing->autoId});
             m_updateArticle.run();
             existing->ean = ean;
         }
         ++result.updated;
         return;
     }
-    const QString group = m_input.lowercase ? line[ImportTable::Groep].toLower() : line[ImportTable::Groep];
-    const QString description = m_input.lowercase ? line[ImportTable::Omschrijving].toLower() : line[ImportTable::Omschrijving];
-    const qint64 groupId = groupFor(group);
-    const QVariant unit = unitFor(line[ImportTable::Gebruikseenheid]);
-    m_insertArticle.bindAll({textValue(number), unit, textValue(description.left(shortDescriptionSize)), textValue(description),
-                             purchase, sales, groupId, m_input.supplier, *priceDate, textValue(ean), m_importDate});
+    const QString &description = prepared.description;
+    const qint64 groupId = groupFor(prepared.group);
+    const QVariant unit = unitFor((*prepared.line)[ImportTable::Gebruikseenheid]);
+    m_insertArticle.bindAll({textValue(prepared.number), unit, textValue(description.left(shortDescriptionSize)),
+                             textValue(description), purchase, sales, groupId, m_input.supplier, priceDate, textValue(ean),
+                             m_importDate});
     m_insertArticle.run();
     m_articleByNumber.insert(numberKey, Article{m_connection.lastInsertRowid(), ean});
     ++result.added;
@@ -251,16 +417,6 @@ int Writer::moveObsolete()
     return m_connection.changes();
 }
 
-// Closing the connection rolls back as well, so a failing rollback changes nothing.
-void rollBack(Sqlite::Connection &connection)
-{
-    try {
-        if (connection.inTransaction())
-            connection.exec(QStringLiteral("ROLLBACK"));
-    } catch (const EngineError &) {
-    }
-}
-
 } // namespace
 
 QString PricatProcessor::storedEan(const QString &gtin)
@@ -270,6 +426,8 @@ QString PricatProcessor::storedEan(const QString &gtin)
     return gtin.left(eanSize);
 }
 
+// The texts are converted on a second thread while this one writes: the two take about as
+// long. Only this thread touches the tables and the progress.
 PricatResult PricatProcessor::run(const Input &input, MaintenanceProgress *progress)
 {
     PricatResult result;
@@ -277,32 +435,49 @@ PricatResult PricatProcessor::run(const Input &input, MaintenanceProgress *progr
     try {
         Register data(m_dbf);
         Sqlite::Connection &connection = data.connection();
-        connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        try {
-            Writer writer(connection, input);
-            if (progress)
-                progress->start(input.lines.rowCount());
-            for (int i = 0; i < input.lines.rowCount(); ++i) {
-                const ImportTable::Row &line = input.lines.row(i);
-                fileLine = line.fileLine;
-                if (line[ImportTable::Omschrijving].isEmpty())
-                    ++result.withoutDescription;
-                else
-                    writer.write(line, result);
-                if (progress && (i + 1) % progressEveryLines == 0) {
-                    progress->advance(i + 1);
+        Sqlite::Transaction transaction(connection);
+        Writer writer(connection, input);
+        LinePreparer preparer(input);
+        BatchQueue queue(queuedBatches);
+        std::exception_ptr preparerFailure;
+        std::thread preparing([&] {
+            try {
+                preparer.run(queue);
+            } catch (...) {
+                preparerFailure = std::current_exception();
+            }
+            queue.finish();
+        });
+        // Stops and waits for the preparing thread however this block is left.
+        struct Join {
+            BatchQueue &queue;
+            std::thread &thread;
+            ~Join()
+            {
+                queue.cancel();
+                thread.join();
+            }
+        } join{queue, preparing};
+        if (progress)
+            progress->start(input.lines.rowCount());
+        int done = 0;
+        while (std::optional<Batch> batch = queue.pop()) {
+            for (const PreparedLine &prepared : *batch) {
+                fileLine = prepared.line->fileLine;
+                writer.write(prepared, result);
+                if (progress && ++done % progressEveryLines == 0) {
+                    progress->advance(done);
                     progress->keepResponsive();
                 }
             }
-            fileLine = 0;
-            if (input.obsoleteStarts)
-                input.obsoleteStarts();
-            result.obsoleted = writer.moveObsolete();
-            connection.exec(QStringLiteral("COMMIT"));
-        } catch (...) {
-            rollBack(connection);
-            throw;
         }
+        if (preparerFailure)
+            std::rethrow_exception(preparerFailure);
+        fileLine = 0;
+        if (input.obsoleteStarts)
+            input.obsoleteStarts();
+        result.obsoleted = writer.moveObsolete();
+        transaction.commit();
     } catch (const EngineError &error) {
         throw Failure(fileLine, error.message());
     }

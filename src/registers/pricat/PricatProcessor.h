@@ -18,6 +18,9 @@ class TDm_DBFuncties;
 // or appends one, and finally moves the supplier's articles that this catalogue no longer holds
 // to the obsolete group. The existing groups, units and the supplier's articles are read once;
 // texts are matched as the tables store them (cut to the field's size, without regard to case).
+// The texts of the lines are converted on a second thread while the first one writes. Lines
+// that would merge two article numbers or carry an implausible price are set aside and listed
+// in the result.
 class PricatProcessor {
 public:
     struct Input {

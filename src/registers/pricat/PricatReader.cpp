@@ -1,26 +1,152 @@
 #include "registers/pricat/PricatReader.h"
 
 #include "database/maintenance/MaintenanceProgress.h"
+#include "registers/pricat/BoundedQueue.h"
 
 #include <QFile>
-#include <QXmlStreamReader>
+#include <QHash>
+
+#include <libxml/xmlreader.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <memory>
+#include <thread>
 
 namespace {
 
-constexpr int progressEveryTags = 4096;
+using Name = PricatReader::Name;
 
-bool isOneOf(QStringView name, QLatin1StringView a, QLatin1StringView b) { return name == a || name == b; }
+constexpr int progressEveryTexts = 8192;
+constexpr std::size_t batchTexts = 1024;
+constexpr std::size_t queuedBatches = 8;  // bounds the memory between the two threads
 
-bool hasLineBreak(QStringView text)
+struct NameText {
+    const char *text;
+    Name name;
+};
+
+constexpr std::array knownNames = {
+    NameText{"PricatLine", Name::PricatLine},
+    NameText{"TradeItemLine", Name::TradeItemLine},
+    NameText{"Supplier", Name::Supplier},
+    NameText{"GLN", Name::GLN},
+    NameText{"GTIN", Name::GTIN},
+    NameText{"TradeItemNumber", Name::TradeItemNumber},
+    NameText{"SuppliersTradeItemIdentification", Name::SuppliersTradeItemIdentification},
+    NameText{"SmallestUnitQuantity", Name::SmallestUnitQuantity},
+    NameText{"MinimumOrderQuantity", Name::MinimumOrderQuantity},
+    NameText{"PriceMultiplierRate", Name::PriceMultiplierRate},
+    NameText{"PriceToOrderUnitFactor", Name::PriceToOrderUnitFactor},
+    NameText{"Quantity", Name::Quantity},
+    NameText{"QuantityOfUseUnits", Name::QuantityOfUseUnits},
+    NameText{"MeasureUnitQualifier", Name::MeasureUnitQualifier},
+    NameText{"UseUnitDescription", Name::UseUnitDescription},
+    NameText{"MeasureUnitPriceBasis", Name::MeasureUnitPriceBasis},
+    NameText{"UnitPriceBasis", Name::UnitPriceBasis},
+    NameText{"NumberOfUnitsInPriceBasis", Name::NumberOfUnitsInPriceBasis},
+    NameText{"Description", Name::Description},
+    NameText{"TradeItemDescription", Name::TradeItemDescription},
+    NameText{"SupplierProductGroupDescription", Name::SupplierProductGroupDescription},
+    NameText{"BuyingGroup", Name::BuyingGroup},
+    NameText{"Date", Name::Date},
+    NameText{"StartDatePriceInformation", Name::StartDatePriceInformation},
+    NameText{"GrossUnitPrice", Name::GrossUnitPrice},
+    NameText{"PriceInformation", Name::PriceInformation},
+    NameText{"Price", Name::Price},
+    NameText{"GrossPrice", Name::GrossPrice},
+    NameText{"NetUnitPrice", Name::NetUnitPrice},
+    NameText{"SuppliersDescription", Name::SuppliersDescription},
+    NameText{"TradeItemIdentification", Name::TradeItemIdentification},
+    NameText{"Leverancier", Name::Leverancier},
+    NameText{"EAN", Name::EAN},
+    NameText{"Artikelnummer", Name::Artikelnummer},
+    NameText{"Gebruiksinformatie", Name::Gebruiksinformatie},
+    NameText{"Omrekenfactor", Name::Omrekenfactor},
+    NameText{"AantalGebruikseenheden", Name::AantalGebruikseenheden},
+    NameText{"Gebruikseenheid", Name::Gebruikseenheid},
+    NameText{"Eenheid", Name::Eenheid},
+    NameText{"PrijsBasis", Name::PrijsBasis},
+    NameText{"Omschrijving", Name::Omschrijving},
+    NameText{"Groep", Name::Groep},
+    NameText{"Ingangsdatum", Name::Ingangsdatum},
+    NameText{"Verkoopprijs", Name::Verkoopprijs},
+    NameText{"Inkoopprijs", Name::Inkoopprijs},
+};
+
+// The import field a (renamed) element fills; FieldCount for none.
+ImportTable::Field fieldOf(Name name)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); });
+    switch (name) {
+    case Name::EAN: return ImportTable::EAN;
+    case Name::Artikelnummer: return ImportTable::Artikelnummer;
+    case Name::Eenheid: return ImportTable::Eenheid;
+    case Name::Omschrijving: return ImportTable::Omschrijving;
+    case Name::Groep: return ImportTable::Groep;
+    case Name::Ingangsdatum: return ImportTable::Ingangsdatum;
+    case Name::Verkoopprijs: return ImportTable::Verkoopprijs;
+    case Name::Inkoopprijs: return ImportTable::Inkoopprijs;
+    case Name::PrijsBasis: return ImportTable::Prijsbasis;
+    case Name::Omrekenfactor: return ImportTable::Omrekenfactor;
+    case Name::AantalGebruikseenheden: return ImportTable::Aantalgebruikseenheden;
+    case Name::Gebruikseenheid: return ImportTable::Gebruikseenheid;
+    default: return ImportTable::FieldCount;
+    }
+}
+
+bool isOneOf(Name name, Name a, Name b) { return name == a || name == b; }
+
+int readDevice(void *context, char *buffer, int length)
+{
+    const qint64 read = static_cast<QIODevice *>(context)->read(buffer, length);
+    return read < 0 ? -1 : int(read);
+}
+
+int closeDevice(void *) { return 0; }
+
+struct ReaderDeleter {
+    void operator()(xmlTextReader *reader) const { xmlFreeTextReader(reader); }
+};
+
+// The first error libxml2 reports, instead of its own output on the error stream.
+struct ParseError {
+    bool seen = false;
+    int line = 0;
+    int column = 0;
+};
+
+void noteError(void *context, xmlError *error)
+{
+    auto *first = static_cast<ParseError *>(context);
+    if (first->seen || !error || error->level < XML_ERR_ERROR)
+        return;
+    first->seen = true;
+    first->line = error->line;
+    first->column = error->int2;
+}
+
+bool isBlank(const char *text)
+{
+    for (; *text; ++text) {
+        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r')
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
 QString PricatReader::wrongFileText() { return QStringLiteral("Dit is waarschijnlijk een onjuist PRICAT bestand!"); }
+
+PricatReader::Name PricatReader::nameOf(QByteArrayView elementName)
+{
+    for (const NameText &known : knownNames) {
+        if (elementName == QByteArrayView(known.text))
+            return known.name;
+    }
+    return Name::Other;
+}
 
 void PricatReader::reset()
 {
@@ -53,116 +179,188 @@ bool PricatReader::readFile(const QString &path, MaintenanceProgress *progress)
     return read(file, progress);
 }
 
+// What the parsing thread leaves for the calling one, besides the texts.
+struct PricatReader::Parse {
+    BoundedQueue<std::vector<RowText>> texts{queuedBatches};
+    std::atomic<qint64> consumed{0};  // bytes of the file parsed
+    bool opened = false;
+    int status = 0;  // of the last xmlTextReaderRead: 0 at the end, -1 on an error
+    ParseError error;
+    int doctypeLine = 0;  // > 0: the document has a DOCTYPE
+};
+
 bool PricatReader::read(QIODevice &device, MaintenanceProgress *progress)
 {
     reset();
-    QXmlStreamReader xml(&device);
+    xmlInitParser();
     const qint64 size = device.size();
     if (progress)
         progress->start(size > 0 ? size : 0);
-    int tags = 0;
-    while (!xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::DTD:
-            m_startTagSeen = false;
-            return fail(QStringLiteral("Dit PRICAT bestand bevat een DTD of entiteitdeclaraties en wordt daarom niet "
-                                       "ingelezen (regel %1).").arg(xml.lineNumber()));
-        case QXmlStreamReader::StartElement:
-            startElement(xml);
-            if (progress && ++tags % progressEveryTags == 0) {
-                progress->advance(xml.characterOffset());
-                progress->keepResponsive();
-            }
-            break;
-        case QXmlStreamReader::EndElement:
-            endElement();
-            break;
-        case QXmlStreamReader::Characters:
-            if (!xml.isWhitespace())
-                text(xml.text());
-            break;
-        default:
-            break;
+    Parse parse;
+    std::thread parsing([&] {
+        this->parse(device, parse);
+        parse.texts.finish();
+    });
+    struct Join {
+        Parse &parse;
+        std::thread &thread;
+        ~Join()
+        {
+            parse.texts.cancel();
+            if (thread.joinable())
+                thread.join();
+        }
+    } join{parse, parsing};
+    int applied = 0;
+    while (std::optional<std::vector<RowText>> batch = parse.texts.pop()) {
+        for (const RowText &text : *batch)
+            apply(text);
+        if (progress && (applied += int(batch->size())) >= progressEveryTexts) {
+            applied = 0;
+            progress->advance(parse.consumed.load());
+            progress->keepResponsive();
         }
     }
-    if (!m_startTagSeen)
-        return fail(wrongFileText());
-    if (xml.hasError()) {
+    parsing.join();
+
+    if (parse.doctypeLine > 0) {
         m_startTagSeen = false;
-        return fail(wrongFileText() + QStringLiteral("\r\nFout in regel %1, kolom %2.").arg(xml.lineNumber()).arg(xml.columnNumber()));
+        return fail(QStringLiteral("Dit PRICAT bestand bevat een DTD of entiteitdeclaraties en wordt daarom niet "
+                                   "ingelezen (regel %1).").arg(parse.doctypeLine));
+    }
+    if (!parse.opened || !m_startTagSeen)
+        return fail(wrongFileText());
+    if (parse.status != 0 || parse.error.seen) {
+        m_startTagSeen = false;
+        return fail(wrongFileText() + QStringLiteral("\r\nFout in regel %1, kolom %2.").arg(parse.error.line).arg(parse.error.column));
     }
     return true;
 }
 
-// The rules run in this order, each on the name as the rules before it left it.
-void PricatReader::startElement(QXmlStreamReader &xml)
+// Runs on the parsing thread: only the element path, the contexts and the supplier's GLN are
+// its own; the rows are left to the calling thread.
+void PricatReader::parse(QIODevice &device, Parse &parse)
 {
-    QStringView name = xml.name();
+    // No network, no entity substitution, no external DTD: a DOCTYPE is refused.
+    std::unique_ptr<xmlTextReader, ReaderDeleter> reader(
+        xmlReaderForIO(readDevice, closeDevice, &device, nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_COMPACT));
+    if (!reader)
+        return;
+    parse.opened = true;
+    xmlTextReaderSetStructuredErrorHandler(reader.get(), noteError, &parse.error);
+
+    // Element names come from the parser's dictionary: one pointer per distinct name.
+    QHash<const xmlChar *, Name> names;
+    std::vector<RowText> batch;
+    batch.reserve(batchTexts);
+    while ((parse.status = xmlTextReaderRead(reader.get())) == 1) {
+        switch (xmlTextReaderNodeType(reader.get())) {
+        case XML_READER_TYPE_DOCUMENT_TYPE:
+            parse.doctypeLine = std::max(1, xmlTextReaderGetParserLineNumber(reader.get()));
+            return;
+        case XML_READER_TYPE_ELEMENT: {
+            const xmlChar *localName = xmlTextReaderConstLocalName(reader.get());
+            auto known = names.constFind(localName);
+            if (known == names.cend())
+                known = names.insert(localName, nameOf(QByteArrayView(reinterpret_cast<const char *>(localName))));
+            startElement(*known, xmlGetLineNo(xmlTextReaderCurrentNode(reader.get())));
+            if (xmlTextReaderIsEmptyElement(reader.get()))
+                endElement();
+            break;
+        }
+        case XML_READER_TYPE_END_ELEMENT:
+            endElement();
+            break;
+        case XML_READER_TYPE_TEXT:
+        case XML_READER_TYPE_CDATA:
+            if (wantsText()) {
+                const char *value = reinterpret_cast<const char *>(xmlTextReaderConstValue(reader.get()));
+                if (value && (xmlTextReaderNodeType(reader.get()) == XML_READER_TYPE_CDATA || !isBlank(value)))
+                    text(value, batch);
+            }
+            break;
+        default:
+            break;
+        }
+        if (batch.size() >= batchTexts) {
+            parse.consumed.store(xmlTextReaderByteConsumed(reader.get()));
+            if (!parse.texts.push(std::move(batch)))
+                return;
+            batch = std::vector<RowText>();
+            batch.reserve(batchTexts);
+        }
+    }
+    if (!batch.empty())
+        parse.texts.push(std::move(batch));
+}
+
+// The rules run in this order, each on the name as the rules before it left it.
+void PricatReader::startElement(Name name, qint64 fileLine)
+{
     m_startTagSeen = true;
     Open open;
-    if (isOneOf(name, QLatin1StringView("PricatLine"), QLatin1StringView("TradeItemLine"))) {
+    if (isOneOf(name, Name::PricatLine, Name::TradeItemLine)) {
         m_linePending = true;
-        m_pendingLine = xml.lineNumber();
+        m_pendingLine = fileLine;
         open.line = true;
         ++m_openLines;
     }
-    if (name == QLatin1StringView("Supplier"))
+    if (name == Name::Supplier)
         m_supplierContext = true;
-    if (name == QLatin1StringView("GLN") && m_supplierContext) {
-        name = u"Leverancier";
+    if (name == Name::GLN && m_supplierContext) {
+        name = Name::Leverancier;
         m_supplierContext = false;
     }
-    if (name == QLatin1StringView("GTIN"))
-        name = u"EAN";
-    if (isOneOf(name, QLatin1StringView("TradeItemNumber"), QLatin1StringView("SuppliersTradeItemIdentification")))
-        name = u"Artikelnummer";
-    if (isOneOf(name, QLatin1StringView("SmallestUnitQuantity"), QLatin1StringView("MinimumOrderQuantity"))) {
-        name = u"Gebruiksinformatie";
+    if (name == Name::GTIN)
+        name = Name::EAN;
+    if (isOneOf(name, Name::TradeItemNumber, Name::SuppliersTradeItemIdentification))
+        name = Name::Artikelnummer;
+    if (isOneOf(name, Name::SmallestUnitQuantity, Name::MinimumOrderQuantity)) {
+        name = Name::Gebruiksinformatie;
         m_useUnitContext = true;
     }
-    if (isOneOf(name, QLatin1StringView("PriceMultiplierRate"), QLatin1StringView("PriceToOrderUnitFactor")))
-        name = u"Omrekenfactor";
-    if (m_useUnitContext && isOneOf(name, QLatin1StringView("Quantity"), QLatin1StringView("QuantityOfUseUnits")))
-        name = u"AantalGebruikseenheden";
-    if (m_useUnitContext && isOneOf(name, QLatin1StringView("MeasureUnitQualifier"), QLatin1StringView("UseUnitDescription"))) {
-        name = u"Gebruikseenheid";
+    if (isOneOf(name, Name::PriceMultiplierRate, Name::PriceToOrderUnitFactor))
+        name = Name::Omrekenfactor;
+    if (m_useUnitContext && isOneOf(name, Name::Quantity, Name::QuantityOfUseUnits))
+        name = Name::AantalGebruikseenheden;
+    if (m_useUnitContext && isOneOf(name, Name::MeasureUnitQualifier, Name::UseUnitDescription)) {
+        name = Name::Gebruikseenheid;
         m_useUnitContext = false;
     }
-    if (name == QLatin1StringView("MeasureUnitQualifier")
-        || (name == QLatin1StringView("MeasureUnitPriceBasis") && m_priceBasisContext)) {
-        name = u"Eenheid";
+    if (name == Name::MeasureUnitQualifier || (name == Name::MeasureUnitPriceBasis && m_priceBasisContext)) {
+        name = Name::Eenheid;
         m_priceBasisContext = false;
     }
-    if (m_priceBasisContext && isOneOf(name, QLatin1StringView("UnitPriceBasis"), QLatin1StringView("NumberOfUnitsInPriceBasis")))
-        name = u"PrijsBasis";
-    if (m_descriptionContext && isOneOf(name, QLatin1StringView("Description"), QLatin1StringView("TradeItemDescription"))) {
-        name = u"Omschrijving";
+    if (m_priceBasisContext && isOneOf(name, Name::UnitPriceBasis, Name::NumberOfUnitsInPriceBasis))
+        name = Name::PrijsBasis;
+    if (m_descriptionContext && isOneOf(name, Name::Description, Name::TradeItemDescription)) {
+        name = Name::Omschrijving;
         m_descriptionContext = false;
     }
-    if (isOneOf(name, QLatin1StringView("SupplierProductGroupDescription"), QLatin1StringView("BuyingGroup")))
-        name = u"Groep";
-    if (isOneOf(name, QLatin1StringView("Date"), QLatin1StringView("StartDatePriceInformation")))
-        name = u"Ingangsdatum";
-    if (isOneOf(name, QLatin1StringView("GrossUnitPrice"), QLatin1StringView("PriceInformation")))
+    if (isOneOf(name, Name::SupplierProductGroupDescription, Name::BuyingGroup))
+        name = Name::Groep;
+    if (isOneOf(name, Name::Date, Name::StartDatePriceInformation))
+        name = Name::Ingangsdatum;
+    if (isOneOf(name, Name::GrossUnitPrice, Name::PriceInformation))
         m_grossPriceContext = true;
-    if (m_grossPriceContext && isOneOf(name, QLatin1StringView("Price"), QLatin1StringView("GrossPrice"))) {
-        name = u"Verkoopprijs";
+    if (m_grossPriceContext && isOneOf(name, Name::Price, Name::GrossPrice)) {
+        name = Name::Verkoopprijs;
         m_grossPriceContext = false;
         m_priceBasisContext = true;
     }
-    if (name == QLatin1StringView("NetUnitPrice"))
+    if (name == Name::NetUnitPrice)
         m_netPriceContext = true;
-    if (m_netPriceContext && name == QLatin1StringView("Price")) {
-        name = u"Inkoopprijs";
+    if (m_netPriceContext && name == Name::Price) {
+        name = Name::Inkoopprijs;
         m_netPriceContext = false;
     }
-    if (isOneOf(name, QLatin1StringView("SuppliersDescription"), QLatin1StringView("TradeItemIdentification")))
+    if (isOneOf(name, Name::SuppliersDescription, Name::TradeItemIdentification))
         m_descriptionContext = true;
 
-    if (name == QLatin1StringView("Leverancier")) {
+    if (name == Name::Leverancier) {
         open.target = Target::Supplier;
     } else {
-        open.field = ImportTable::fieldForElement(name);
+        open.field = fieldOf(name);
         if (open.field != ImportTable::FieldCount)
             open.target = Target::Field;
     }
@@ -179,34 +377,58 @@ void PricatReader::endElement()
 }
 
 // Texts outside a catalogue line (a header date, say) belong to no row and are passed over.
-void PricatReader::text(QStringView content)
+bool PricatReader::wantsText() const
 {
-    if (m_path.isEmpty())
-        return;
-    const Open &current = m_path.last();
-    if (current.target == Target::None && !(m_linePending && m_openLines > 0))
-        return;
-    // The XML reader has already turned each CR LF into one LF; a line break reads as a blank.
-    const QStringView trimmed = content.trimmed();
-    QString value = trimmed.toString();
-    if (hasLineBreak(trimmed)) {
+    return !m_path.isEmpty() && (m_path.last().target != Target::None || (m_linePending && m_openLines > 0));
+}
+
+namespace {
+
+// The parser has already turned each CR LF into one LF; a line break reads as a blank.
+QString cleaned(const QByteArray &utf8)
+{
+    QString value = QString::fromUtf8(utf8).trimmed();
+    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))) {
         value.replace(QLatin1Char('\r'), QLatin1Char(' '));
         value.replace(QLatin1Char('\n'), QLatin1Char(' '));
     }
+    return value;
+}
+
+} // namespace
+
+void PricatReader::text(const char *utf8, std::vector<RowText> &out)
+{
+    const Open &current = m_path.last();
     if (current.target == Target::Supplier)
-        m_supplierGln = value;
+        m_supplierGln = cleaned(QByteArray(utf8));
     if (m_openLines == 0)
         return;
+    RowText text;
     if (m_linePending) {
-        m_table.appendRow(m_pendingLine);
+        text.newRowLine = m_pendingLine;
         m_linePending = false;
     }
-    if (current.target != Target::Field)
+    if (current.target == Target::Field) {
+        text.field = current.field;
+        text.utf8 = QByteArray(utf8);
+    }
+    if (text.newRowLine >= 0 || text.field != ImportTable::FieldCount)
+        out.push_back(std::move(text));
+}
+
+// Runs on the calling thread, in the order of the file.
+void PricatReader::apply(const RowText &text)
+{
+    if (text.newRowLine >= 0)
+        m_table.appendRow(text.newRowLine);
+    if (text.field == ImportTable::FieldCount)
         return;
-    if (current.field == ImportTable::Omschrijving)
-        m_table.appendToField(current.field, value);
-    else if (current.field == ImportTable::Artikelnummer && value.isEmpty())
-        m_table.setField(current.field, m_table.last()[ImportTable::EAN]);
+    QString value = cleaned(text.utf8);
+    if (text.field == ImportTable::Omschrijving)
+        m_table.appendToField(text.field, value);
+    else if (text.field == ImportTable::Artikelnummer && value.isEmpty())
+        m_table.setField(text.field, m_table.last()[ImportTable::EAN]);
     else
-        m_table.setField(current.field, std::move(value));
+        m_table.setField(text.field, std::move(value));
 }

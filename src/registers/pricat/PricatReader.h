@@ -5,16 +5,18 @@
 #include <QString>
 #include <QVector>
 
+#include <vector>
+
 class MaintenanceProgress;
 class QIODevice;
-class QXmlStreamReader;
 
 // Reads a PRICAT price catalogue (both the PricatLine and the TradeItemLine dialect) into the
-// import table. Element names are mapped onto the import fields by a fixed list of rules, some
-// of which only apply inside a context an earlier element opened (supplier, use unit, gross
-// price, net price, price basis, description). Field texts count only inside a catalogue
-// line; the supplier's GLN is taken from anywhere. Documents with a DTD are refused, so no
-// entity of the file is ever expanded.
+// import table, with libxml2's streaming reader. Element names are mapped onto the import
+// fields by a fixed list of rules, some of which only apply inside a context an earlier element
+// opened (supplier, use unit, gross price, net price, price basis, description). Field texts
+// count only inside a catalogue line; the supplier's GLN is taken from anywhere. Documents with
+// a DTD are refused, no entity is substituted and nothing is fetched from the network. The file
+// is parsed on a second thread; the texts become rows of the table on the calling one.
 class PricatReader {
 public:
     explicit PricatReader(ImportTable &table) : m_table(table) {}
@@ -29,6 +31,22 @@ public:
 
     static QString wrongFileText();
 
+    // The element names the rules know; every other name is Other.
+    enum class Name : quint8 {
+        Other,
+        // as they appear in the files
+        PricatLine, TradeItemLine, Supplier, GLN, GTIN, TradeItemNumber, SuppliersTradeItemIdentification,
+        SmallestUnitQuantity, MinimumOrderQuantity, PriceMultiplierRate, PriceToOrderUnitFactor, Quantity,
+        QuantityOfUseUnits, MeasureUnitQualifier, UseUnitDescription, MeasureUnitPriceBasis, UnitPriceBasis,
+        NumberOfUnitsInPriceBasis, Description, TradeItemDescription, SupplierProductGroupDescription, BuyingGroup,
+        Date, StartDatePriceInformation, GrossUnitPrice, PriceInformation, Price, GrossPrice, NetUnitPrice,
+        SuppliersDescription, TradeItemIdentification,
+        // as the rules rename them (a file may use these names too)
+        Leverancier, EAN, Artikelnummer, Gebruiksinformatie, Omrekenfactor, AantalGebruikseenheden,
+        Gebruikseenheid, Eenheid, PrijsBasis, Omschrijving, Groep, Ingangsdatum, Verkoopprijs, Inkoopprijs,
+    };
+    static Name nameOf(QByteArrayView elementName);
+
 private:
     // What the text of the innermost open element is for.
     enum class Target : qint8 { None, Supplier, Field };
@@ -38,10 +56,21 @@ private:
         bool line = false;
     };
 
+    // What the parsing thread hands over: a row that begins, a text for a field of the last row.
+    struct RowText {
+        qint64 newRowLine = -1;  // a new row, of the line where its element began, comes first
+        ImportTable::Field field = ImportTable::FieldCount;  // FieldCount: no text
+        QByteArray utf8;
+    };
+    struct Parse;
+
     void reset();
-    void startElement(QXmlStreamReader &xml);
+    void parse(QIODevice &device, Parse &parse);
+    void startElement(Name name, qint64 fileLine);
     void endElement();
-    void text(QStringView content);
+    bool wantsText() const;
+    void text(const char *utf8, std::vector<RowText> &out);
+    void apply(const RowText &text);
     bool fail(const QString &problem);
 
     ImportTable &m_table;

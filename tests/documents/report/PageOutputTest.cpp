@@ -4,6 +4,7 @@
 #include "documents/report/PagePainter.h"
 #include "documents/report/ReportEngine.h"
 #include "documents/report/RichTextBuffer.h"
+#include "documents/report/window/PrinterOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +108,7 @@ TEST(PageOutput, PrintsWithCopiesJobTitleAndPaperOfTheModel)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("afdruk.pdf")));
-    ASSERT_TRUE(PageOutput::print(model, printer));
+    ASSERT_TRUE(PrinterOutput::print(model, printer));
     EXPECT_EQ(printer.copyCount(), 3);
     EXPECT_EQ(printer.docName(), "Overzicht klanten");
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
@@ -121,7 +122,7 @@ TEST(PageOutput, TakesPaperAndUnprintableBandsFromThePrinter)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setPageSize(QPageSize(QPageSize::A5));
     printer.setPageOrientation(QPageLayout::Landscape);
-    const PageSetup setup = PageOutput::withPrinter(testSetup(), printer);
+    const PageSetup setup = PrinterOutput::withPrinter(testSetup(), printer);
     EXPECT_NEAR(setup.pageWidth(), 210, 0.5);
     EXPECT_NEAR(setup.pageHeight(), 148, 0.5);
     EXPECT_EQ(setup.margins, testSetup().margins);

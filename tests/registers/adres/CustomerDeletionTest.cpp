@@ -108,7 +108,7 @@ protected:
         EXPECT_TRUE(adres.wwTable_Klanten.locate(QStringLiteral("AdresId"), {customer}));
         messages.answer(Dlg::Answer::Yes);
         messages.answer(Dlg::Answer::Yes);
-        return adres.DeleteAddress(AdresPage::Klanten);
+        return adres.deleteAddress(AdresPage::Klanten);
     }
 
     // A file in which every delete fails, as a damaged or locked table would.

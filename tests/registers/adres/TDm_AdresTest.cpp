@@ -246,10 +246,10 @@ TEST_F(AdresModuleTest, DeletingAnAddressAsksTwice)
         for (const Answer answer : c.answers)
             messages.answer(answer);
 
-        EXPECT_EQ(adres.DeleteAddress(AdresPage::Werknemers), c.deleted);
+        EXPECT_EQ(adres.deleteAddress(AdresPage::Werknemers), c.deleted);
         ASSERT_EQ(messages.messages().size(), c.questions);
         const Dlg::Message &first = messages.messages().first();
-        EXPECT_EQ(first.text, QStringLiteral("Weet u zeker dat u dit adres wilt verwijderen?"));
+        EXPECT_EQ(first.text, QStringLiteral("Weet u zeker dat u dit adres wilt verwijderen?\nDe Wit"));
         EXPECT_EQ(first.caption, QStringLiteral("Waarschuwing"));
         EXPECT_EQ(first.kind, Dlg::Kind::Warning);
         EXPECT_EQ(first.defaultAnswer, Answer::No);
@@ -271,7 +271,7 @@ TEST_F(AdresModuleTest, ASupplierGroupInUseIsNotDeleted)
     addSupplier(adres.wwTable_Derden, QStringLiteral("Hoveniers"), used);
     ASSERT_TRUE(adres.wwTable_LevGrp.locate(QStringLiteral("RelatieType"), {used}));
 
-    EXPECT_FALSE(adres.DeleteSupplierGroup());
+    EXPECT_FALSE(adres.deleteSupplierGroup());
     ASSERT_EQ(messages.messages().size(), 1);  // refused before asking
     EXPECT_EQ(messages.messages().first().kind, Dlg::Kind::Warning);
     EXPECT_TRUE(messages.lastText().startsWith(
@@ -294,7 +294,7 @@ TEST_F(AdresModuleTest, AnUnusedSupplierGroupIsDeletedAfterTwoConfirmations)
     messages.answer(Answer::Yes);
     messages.answer(Answer::Yes);
 
-    EXPECT_TRUE(adres.DeleteSupplierGroup());
+    EXPECT_TRUE(adres.deleteSupplierGroup());
     ASSERT_EQ(messages.messages().size(), 2);
     EXPECT_EQ(messages.messages()[0].text, QStringLiteral("Weet u zeker dat u de leveranciersgroep \"Oud\" wilt verwijderen?"));
     EXPECT_EQ(messages.messages()[1].text, QStringLiteral("Dit kan niet ongedaan gemaakt worden weet u het zeker?"));
@@ -314,7 +314,7 @@ TEST_F(AdresModuleTest, AModuleWhoseTablesDoNotOpenIsNotReady)
     EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Ga als eerste de bestanden converteren via")));
     EXPECT_TRUE(adres.wwTable_Klanten.isOpen());
     EXPECT_FALSE(adres.wwTable_Werknemers.isOpen());  // opening stops at the first failure
-    EXPECT_FALSE(adres.DeleteAddress(AdresPage::Klanten));
+    EXPECT_FALSE(adres.deleteAddress(AdresPage::Klanten));
 }
 
 } // namespace

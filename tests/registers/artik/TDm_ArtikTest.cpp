@@ -157,7 +157,7 @@ TEST_P(BulkPriceChangeTest, ChangesPricesAndSetsTheChosenDate)
     addGroup(QStringLiteral("Bestrating"), 25);
     const qint64 id = addArticle(QStringLiteral("B-1"), c.inkoop, c.verkoop, c.opslag);
     setSetting(QStringLiteral("AutoVerkoop"), c.autoVerkoop);
-    EXPECT_EQ(artik->ChangePrices(c.options), 1);
+    EXPECT_EQ(artik->changePrices(c.options), 1);
     EXPECT_EQ(QString::number(stored(id, QStringLiteral("Inkoop")).toDouble(), 'f', 2), QLatin1String(c.newInkoop));
     EXPECT_EQ(QString::number(stored(id, QStringLiteral("Verkoop")).toDouble(), 'f', 2), QLatin1String(c.newVerkoop));
     EXPECT_EQ(stored(id, QStringLiteral("LaatstePrWijziging")).toDate(), QDate(2027, 3, 1));
@@ -187,7 +187,7 @@ TEST_F(ArtikModuleTest, BulkChangeOfShownGroupLeavesOtherGroupsAlone)
     const qint64 timber = addArticle(QStringLiteral("H-1"), 2.00, 3.00);
     ASSERT_TRUE(showGroup(plants));
 
-    EXPECT_EQ(artik->ChangePrices(bulk(true, false, false, 10, 10)), 1);
+    EXPECT_EQ(artik->changePrices(bulk(true, false, false, 10, 10)), 1);
     EXPECT_EQ(stored(plant, QStringLiteral("Inkoop")).toDouble(), 2.20);
     EXPECT_EQ(stored(timber, QStringLiteral("Inkoop")).toDouble(), 2.00);
 }
@@ -210,7 +210,7 @@ TEST_F(ArtikModuleTest, BulkChangeOfAllGroupsUsesEachArticlesOwnGroup)
 
     PriceChangeOptions options = bulk(false, false, true, 0, 0);
     options.allGroups = true;
-    EXPECT_EQ(artik->ChangePrices(options), 2);
+    EXPECT_EQ(artik->changePrices(options), 2);
     EXPECT_EQ(stored(plant, QStringLiteral("Verkoop")).toDouble(), 3.00);
     EXPECT_EQ(stored(timber, QStringLiteral("Verkoop")).toDouble(), 2.20);
     EXPECT_EQ(stored(orphan, QStringLiteral("Verkoop")).toDouble(), 3.00);
@@ -250,7 +250,7 @@ TEST_F(ArtikModuleTest, DeletingAGroupDeletesItsArticlesOnly)
     const qint64 timber = addArticle(QStringLiteral("H-1"), 1, 2);
     ASSERT_TRUE(showGroup(plants));
 
-    artik->DeleteGroup();
+    artik->deleteGroup();
     EXPECT_FALSE(stored(plant1, QStringLiteral("AutoId")).isValid());
     EXPECT_FALSE(stored(plant2, QStringLiteral("AutoId")).isValid());
     EXPECT_TRUE(stored(timber, QStringLiteral("AutoId")).isValid());

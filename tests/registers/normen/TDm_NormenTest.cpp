@@ -253,7 +253,7 @@ TEST_F(TDm_NormenTest, GroupDeleteAsksTwiceAndRemovesItsNormsAndTheirMaterialRow
 TEST_F(TDm_NormenTest, DeletingSelectedNormsTakesTheirMaterialRowsAlong)
 {
     messages.answer(Dlg::Answer::Yes);
-    EXPECT_TRUE(normen->NormenWissen(normen->normKeysAt({0, 1})));
+    EXPECT_TRUE(normen->askAndDeleteNorms(normen->normKeysAt({0, 1})));
     EXPECT_EQ(messages.lastText(), QStringLiteral("Weet u zeker dat u deze regel(s) wilt wissen?"));
     EXPECT_EQ(storedCount(normTable), 0);
     EXPECT_EQ(storedCount(detailTable), 0);
@@ -270,7 +270,7 @@ TEST_F(TDm_NormenTest, CopyModeFillsBothBuffersAndReturnsGroupAndLocation)
     }
     ASSERT_TRUE(normen->showLocation(2));
 
-    const TDm_Normen::CopyResult withLocation = normen->Kopieer({laying, relaying}, true);
+    const TDm_Normen::CopyResult withLocation = normen->copyToEstimate({laying, relaying}, true);
     EXPECT_EQ(withLocation.groepNummer, 10);
     EXPECT_EQ(withLocation.locatieNummer, 2);
     EXPECT_EQ(withLocation.norms, 2);
@@ -292,7 +292,7 @@ TEST_F(TDm_NormenTest, CopyModeFillsBothBuffersAndReturnsGroupAndLocation)
     EXPECT_EQ(ofLaying, 2);
 
     // Called again the buffers start afresh; without the location chooser the location is 0.
-    const TDm_Normen::CopyResult withoutLocation = normen->Kopieer({relaying}, false);
+    const TDm_Normen::CopyResult withoutLocation = normen->copyToEstimate({relaying}, false);
     EXPECT_EQ(withoutLocation.locatieNummer, 0);
     EXPECT_EQ(withoutLocation.groepNummer, 10);
     EXPECT_EQ(norms.recordCount(), 1);
@@ -312,11 +312,11 @@ TEST_F(TDm_NormenTest, CopyAndPasteGiveNegativeWorkNumbersAndKeepDatesTwiceWitho
         SCOPED_TRACE(round);
         ASSERT_TRUE(normen->showGroup(10));
         // A second copy replaces the first, material rows included.
-        ASSERT_TRUE(normen->Kopieren({laying}));
-        ASSERT_TRUE(normen->Kopieren({laying, relaying}));
+        ASSERT_TRUE(normen->copyRows({laying}));
+        ASSERT_TRUE(normen->copyRows({laying, relaying}));
         EXPECT_TRUE(normen->canPaste());
         const qint64 target = addGroup(30 + round, QStringLiteral("Doel"));
-        EXPECT_EQ(normen->Plakken(), 2);
+        EXPECT_EQ(normen->pasteRows(), 2);
         EXPECT_FALSE(normen->canPaste());
 
         EXPECT_EQ(workNumbersOf(target), (QList<int>{-11, -10}));
@@ -338,20 +338,20 @@ TEST_F(TDm_NormenTest, CopyAndPasteGiveNegativeWorkNumbersAndKeepDatesTwiceWitho
 
 TEST_F(TDm_NormenTest, PasteMeetingAnExistingWorkNumberPastesNothing)
 {
-    ASSERT_TRUE(normen->Kopieren({laying, relaying}));
+    ASSERT_TRUE(normen->copyRows({laying, relaying}));
     addGroup(30, QStringLiteral("Doel"));
     addNorm(-11, QStringLiteral("Al aanwezig"));
     const int normsBefore = storedCount(normTable);
     const int detailsBefore = storedCount(detailTable);
 
-    EXPECT_EQ(normen->Plakken(), -1);
+    EXPECT_EQ(normen->pasteRows(), -1);
     EXPECT_EQ(messages.lastText(), QStringLiteral("Dit nummer bestaat al!"));
     EXPECT_EQ(storedCount(normTable), normsBefore);
     EXPECT_EQ(storedCount(detailTable), detailsBefore);
     // The copy waits for another try, e.g. in another group.
     EXPECT_TRUE(normen->canPaste());
     addGroup(40, QStringLiteral("Ander doel"));
-    EXPECT_EQ(normen->Plakken(), 2);
+    EXPECT_EQ(normen->pasteRows(), 2);
 }
 
 TEST_F(TDm_NormenTest, PriceUpdateSumsPurchasePricesOfKnownArticlesOnly)
@@ -372,13 +372,13 @@ TEST_F(TDm_NormenTest, PriceUpdateSumsPurchasePricesOfKnownArticlesOnly)
     addDetail(gift, 3);
 
     messages.answer(Dlg::Answer::Cancel);
-    EXPECT_EQ(normen->Updateprijzen(), -1);
+    EXPECT_EQ(normen->askAndUpdatePrices(), -1);
     EXPECT_EQ(messages.messages().first().caption, QStringLiteral("Detailstaten aanpassen?"));
     EXPECT_EQ(messages.messages().first().defaultAnswer, Dlg::Answer::Cancel);
     EXPECT_DOUBLE_EQ(storedNorm(laying, QStringLiteral("Materiaal")).toDouble(), 0);
 
     messages.answer(Dlg::Answer::Ok);
-    EXPECT_EQ(normen->Updateprijzen(), 2);
+    EXPECT_EQ(normen->askAndUpdatePrices(), 2);
     EXPECT_DOUBLE_EQ(storedNorm(laying, QStringLiteral("Materiaal")).toDouble(), 11.00);
     EXPECT_DOUBLE_EQ(storedNorm(relaying, QStringLiteral("Materiaal")).toDouble(), 10.00);
     EXPECT_DOUBLE_EQ(storedNorm(bare, QStringLiteral("Materiaal")).toDouble(), 5.55);

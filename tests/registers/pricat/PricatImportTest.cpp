@@ -166,6 +166,67 @@ TEST_F(PricatImportTest, UnreadablePriceDateUsesTheImportDateAndIsCounted)
     EXPECT_TRUE(PricatImport::reportText(*result).contains(QStringLiteral("inleesdatum gebruikt): 2")));
 }
 
+// The stored number holds 25 characters: two longer numbers alike in those are never merged.
+TEST_F(PricatImportTest, LongNumbersThatWouldBecomeOneArticleAreSetAside)
+{
+    const QByteArray prefix = "KWEKERIJ-DE-LINDE-HEES-XY";  // 25 characters
+    const QString first = writeCatalogue(QStringLiteral("first.xml"), catalogue(line(prefix + "-1", "Buxus 20 cm")));
+    ASSERT_TRUE(importFile(first, firstDay).has_value());
+    ASSERT_EQ(articleCount(), 1);
+    const double stored = article(QString::fromLatin1(prefix), QStringLiteral("Verkoop")).toDouble();
+
+    const QString later = writeCatalogue(
+        QStringLiteral("later.xml"),
+        catalogue(line(prefix + "-1", "Buxus 20 cm") + line(prefix + "-2", "Taxus 80 cm", "<NetUnitPrice><Price>999</Price></NetUnitPrice>")
+                  + line("KORT-PREFIX-VAN-EEN-LANGE", "Kort nummer") + line("KORT-PREFIX-VAN-EEN-LANGE-REEKS", "Lang nummer")
+                  + line("ENKEL-LANG-NUMMER-ZONDER-GELIJKE", "Alleen")));
+    const std::optional<PricatResult> result = importFile(later, laterDay);
+    ASSERT_TRUE(result.has_value()) << messages.lastText().toStdString();
+    EXPECT_EQ(result->added, 2);  // the short number and the long one without a twin
+    EXPECT_EQ(result->updated, 0);
+    EXPECT_EQ(result->obsoleted, 0);  // the article of the set-aside lines still counts as delivered
+    ASSERT_EQ(result->setAside.size(), 3);
+    EXPECT_EQ(result->setAside[0].number, QString::fromLatin1(prefix + "-1"));
+    EXPECT_EQ(result->setAside[1].number, QString::fromLatin1(prefix + "-2"));
+    EXPECT_EQ(result->setAside[2].number, QStringLiteral("KORT-PREFIX-VAN-EEN-LANGE-REEKS"));
+    EXPECT_EQ(article(QString::fromLatin1(prefix), QStringLiteral("OmschrijvingLang")).toString(), QStringLiteral("Buxus 20 cm"));
+    EXPECT_DOUBLE_EQ(article(QString::fromLatin1(prefix), QStringLiteral("Verkoop")).toDouble(), stored);
+    EXPECT_EQ(article(QString::fromLatin1(prefix), QStringLiteral("InleesDatum")).toDate(), laterDay);
+    EXPECT_EQ(article(QStringLiteral("KORT-PREFIX-VAN-EEN-LANGE"), QStringLiteral("OmschrijvingLang")).toString(),
+              QStringLiteral("Kort nummer"));
+    EXPECT_EQ(article(QStringLiteral("ENKEL-LANG-NUMMER-ZONDER-"), QStringLiteral("OmschrijvingLang")).toString(),
+              QStringLiteral("Alleen"));
+    EXPECT_EQ(articleCount(), 3);
+
+    const QString report = PricatImport::reportText(*result);
+    EXPECT_TRUE(report.contains(QStringLiteral("in de eerste 25 tekens gelijk is aan een ander (overgeslagen): 3"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("regel 7: KORT-PREFIX-VAN-EEN-LANGE-REEKS"))) << report.toStdString();
+}
+
+TEST_F(PricatImportTest, ImplausiblePricesAreReportedAndNotStored)
+{
+    const QString first = writeCatalogue(QStringLiteral("first.xml"), catalogue(line("P1", "Gewone prijs")));
+    ASSERT_TRUE(importFile(first, firstDay).has_value());
+    const QByteArray tiny = "<SmallestUnitQuantity><Quantity>0,000000000000000001</Quantity></SmallestUnitQuantity>";
+    const QString later = writeCatalogue(QStringLiteral("later.xml"),
+                                         catalogue(line("P1", "Gewone prijs", tiny) + line("P2", "Nieuw", tiny)
+                                                   + line("P3", "Duur maar echt", "<NetUnitPrice><Price>250000</Price></NetUnitPrice>")));
+    const std::optional<PricatResult> result = importFile(later, laterDay);
+    ASSERT_TRUE(result.has_value()) << messages.lastText().toStdString();
+    EXPECT_EQ(result->updated, 0);
+    EXPECT_EQ(result->added, 1);
+    EXPECT_EQ(result->obsoleted, 0);
+    ASSERT_EQ(result->setAside.size(), 2);
+    EXPECT_EQ(result->setAside[0].reason, PricatResult::SetAside::Reason::ImplausiblePrice);
+    EXPECT_DOUBLE_EQ(article(QStringLiteral("P1"), QStringLiteral("Verkoop")).toDouble(), 2.0);
+    EXPECT_EQ(article(QStringLiteral("P1"), QStringLiteral("InleesDatum")).toDate(), laterDay);
+    EXPECT_FALSE(article(QStringLiteral("P2"), QStringLiteral("AutoId")).isValid());
+    EXPECT_DOUBLE_EQ(article(QStringLiteral("P3"), QStringLiteral("Inkoop")).toDouble(), 250000.0);
+    const QString report = PricatImport::reportText(*result);
+    EXPECT_TRUE(report.contains(QStringLiteral("onwaarschijnlijk hoge prijs (overgeslagen): 2"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("P2 (prijs 2E+18)"))) << report.toStdString();
+}
+
 TEST_F(PricatImportTest, LowercaseTurnsDescriptionsAndGroupsToLowerCase)
 {
     ASSERT_TRUE(importFile(fixture(QStringLiteral("insbou_plants.xml")), firstDay, true).has_value());

@@ -3,7 +3,7 @@
 #include "core/Dlg.h"
 #include "documents/layout/window/PageView.h"
 #include "documents/layout/window/PdfSaver.h"
-#include "documents/report/PageOutput.h"
+#include "documents/report/window/PrinterOutput.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -220,7 +220,7 @@ void PreviewWindow::Action_PrintExecute()
 {
     if (!m_printer)
         return;
-    if (!report::PageOutput::print(m_model, *m_printer))
+    if (!report::PrinterOutput::print(m_model, *m_printer))
         Dlg::warning(QStringLiteral("Het document kan niet worden afgedrukt. Controleer de printer en de "
                                     "printerinstellingen."));
 }

@@ -3,7 +3,7 @@
 #include "core/Dlg.h"
 #include "documents/layout/window/PdfSaver.h"
 #include "documents/layout/window/PreviewWindow.h"
-#include "documents/report/PageOutput.h"
+#include "documents/report/window/PrinterOutput.h"
 #include "frame/ShowModal.h"
 
 #include <QAction>
@@ -99,7 +99,7 @@ int TAfdrukForm::copies() const
 
 report::PageSetup TAfdrukForm::pageSetup() const
 {
-    report::PageSetup setup = report::PageOutput::withPrinter(report::PageSetup(), *m_printer);
+    report::PageSetup setup = report::PrinterOutput::withPrinter(report::PageSetup(), *m_printer);
     setup.orientation = QPageLayout::Portrait;
     setup.copies = copies();
     setup.jobTitle = jobTitle;
@@ -139,7 +139,7 @@ void TAfdrukForm::Action_PrintSetupExecute()
 
 bool TAfdrukForm::printDocument(const report::PageModel &model)
 {
-    if (report::PageOutput::print(model, *m_printer))
+    if (report::PrinterOutput::print(model, *m_printer))
         return true;
     Dlg::warning(QStringLiteral("Het document kan niet worden afgedrukt. Controleer de printer en de "
                                 "printerinstellingen."));

@@ -1,5 +1,6 @@
 #include "registers/adres/window/TForm_AdresInv.h"
 
+#include "core/NumberFormats.h"
 #include "frame/data/DataSource.h"
 #include "frame/data/DbDateEdit.h"
 #include "frame/data/DbEdit.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-const QString amountFormat = QStringLiteral("0.00;-0.00;#.##");
 const QString postcodeHint = QStringLiteral("Vul hier de postcode in");
 const QString placeHint = QStringLiteral("Vul hier de woonplaats in");
 const QString ibanHint = QStringLiteral("Vul hier het IBAN nummer in");
@@ -78,7 +78,7 @@ public:
 
     DbNumberEdit *amount(const QString &label, const QString &field, const QString &hint)
     {
-        return number(label, field, amountFormat, hint);
+        return number(label, field, NumberFormats::amountFormat, hint);
     }
 
     DbPathEdit *folder(const QString &label, const QString &field)
@@ -357,9 +357,9 @@ void TForm_AdresInv::Action_WissenExecute()
 {
     const int page = PageControl_Adres->currentIndex();
     if (page == AdresPage::LeveranciersGroepen)
-        m_adres.DeleteSupplierGroup();
+        m_adres.deleteSupplierGroup();
     else
-        m_adres.DeleteAddress(page);
+        m_adres.deleteAddress(page);
 }
 
 void TForm_AdresInv::updatePasteButton()

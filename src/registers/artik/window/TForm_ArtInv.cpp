@@ -2,6 +2,7 @@
 
 #include "core/Dlg.h"
 #include "core/Formats.h"
+#include "core/NumberFormats.h"
 #include "frame/data/DataSource.h"
 #include "frame/data/DbCheckBox.h"
 #include "frame/data/DbEdit.h"
@@ -30,8 +31,6 @@
 
 namespace {
 
-const QString amountFormat = QStringLiteral("0.00;-0.00;#.##");
-const QString quantityFormat = QStringLiteral("0.000;-0.000;#.###");
 const QString percentageFormat = QStringLiteral("#.##;-#.##;#.##");
 
 // The article dialog's rows: numbers with a unit, lookups into other tables, pick lists and the
@@ -182,7 +181,7 @@ void TForm_ArtInv::buildArticlePage()
     rows.combo(QStringLiteral("Eenheid"), QStringLiteral("Eh"), QStringLiteral("Eenheid"),
                QStringLiteral("Kies hier de verkoopeenheid"), &system.wwTable_Eh, QStringLiteral("EenheidId"),
                QStringLiteral("EhAfkorting"));
-    rows.number(QStringLiteral("Norm"), QStringLiteral("Tijdsduur"), quantityFormat, QStringLiteral("Vul hier eventueel een norm in"));
+    rows.number(QStringLiteral("Norm"), QStringLiteral("Tijdsduur"), NumberFormats::normFormat, QStringLiteral("Vul hier eventueel een norm in"));
 
     CheckBox_AutoVerkoop = new DbCheckBox(QStringLiteral("Verkoopprijs automatisch"), sheet);
     CheckBox_AutoVerkoop->setObjectName(QStringLiteral("RzDBCheckBox_AutoVerkoop"));
@@ -191,8 +190,8 @@ void TForm_ArtInv::buildArticlePage()
     rows.remember(QStringLiteral("AutoVerkoop"), CheckBox_AutoVerkoop);
     left->addRow(QString(), CheckBox_AutoVerkoop);
 
-    rows.number(QStringLiteral("Inkoop"), QStringLiteral("Inkoop"), amountFormat, QStringLiteral("Vul hier de inkoopprijs in"));
-    rows.number(QStringLiteral("Verkoop"), QStringLiteral("Verkoop"), amountFormat, QStringLiteral("Vul hier de verkoopprijs in"));
+    rows.number(QStringLiteral("Inkoop"), QStringLiteral("Inkoop"), NumberFormats::amountFormat, QStringLiteral("Vul hier de inkoopprijs in"));
+    rows.number(QStringLiteral("Verkoop"), QStringLiteral("Verkoop"), NumberFormats::amountFormat, QStringLiteral("Vul hier de verkoopprijs in"));
     rows.number(QStringLiteral("Opslag"), QStringLiteral("Opslag"), percentageFormat);
     rows.combo(QStringLiteral("BTW"), QStringLiteral("Btw"), QStringLiteral("BtwCode"), QStringLiteral("Kies hier het BTW tarief"),
                &system.wwTable_Btw, QStringLiteral("BtwId"), QStringLiteral("Btw"));
@@ -216,10 +215,10 @@ void TForm_ArtInv::buildArticlePage()
     wwDBLookupDlg_Leverancier->setSearchField(QStringLiteral("Zoekcode"));
 
     ArticleRows stock(right, sheet, m_sources[Materialen], Materialen, m_fields);
-    stock.number(QStringLiteral("Minimum"), QStringLiteral("MinVoorraad"), quantityFormat,
+    stock.number(QStringLiteral("Minimum"), QStringLiteral("MinVoorraad"), NumberFormats::normFormat,
                  QStringLiteral("Vul hier de minimumvoorraad in"));
-    stock.number(QStringLiteral("Voorraad"), QStringLiteral("Voorraad"), quantityFormat, QStringLiteral("Vul hier de voorraad in"));
-    stock.number(QStringLiteral("Aankoop"), QStringLiteral("Tydelyk"), quantityFormat,
+    stock.number(QStringLiteral("Voorraad"), QStringLiteral("Voorraad"), NumberFormats::normFormat, QStringLiteral("Vul hier de voorraad in"));
+    stock.number(QStringLiteral("Aankoop"), QStringLiteral("Tydelyk"), NumberFormats::normFormat,
                  QStringLiteral("Vul hier de aangekochte hoeveelheid in"));
     stock.edit(QStringLiteral("Maat"), QStringLiteral("Maat"), QStringLiteral("Vul hier de aflevermaat in"));
     stock.edit(QStringLiteral("Soort"), QStringLiteral("Soort"), QStringLiteral("Vul hier de soort in "));
@@ -366,11 +365,12 @@ void TForm_ArtInv::Action_WissenExecute()
     if (!source || !source->isActive() || source->table()->isEmpty())
         return;
     if (m_page == Materiaalgroepen) {
-        if (Dlg::ask(QStringLiteral("Weet u zeker dat u deze groep met inhoud wilt verwijderen?"), Dlg::captionWarning,
-                     Dlg::Answer::No, Dlg::Kind::Warning)
+        if (Dlg::ask(withNames(QStringLiteral("Weet u zeker dat u deze groep met inhoud wilt verwijderen?"),
+                               deletionCaptions()),
+                     Dlg::captionWarning, Dlg::Answer::No, Dlg::Kind::Warning)
             && Dlg::ask(QStringLiteral("Dit kan niet ongedaan gemaakt worden weet u het zeker?"), Dlg::captionWarning,
                         Dlg::Answer::No, Dlg::Kind::Warning))
-            TableActions::run([this] { m_artik.DeleteGroup(); });
+            TableActions::run([this] { m_artik.deleteGroup(); });
         return;
     }
     TInvoerForm::Action_WissenExecute();

@@ -1,6 +1,7 @@
 #include "registers/artik/window/TForm_Artikel.h"
 
 #include "core/Dlg.h"
+#include "core/NumberFormats.h"
 #include "database/EngineError.h"
 #include "frame/ShowModal.h"
 #include "frame/UserSettings.h"
@@ -35,8 +36,6 @@
 
 namespace {
 
-const QString moneyFormat = QStringLiteral("0.00;-0.00;#.##");
-const QString quantityFormat = QStringLiteral("0.000;-0.000;#.###");
 
 // The fields the filter dialog offers.
 const QStringList filterFields = {
@@ -52,15 +51,15 @@ QList<GridColumn> articleColumns()
         {"Artikelnr", 15, "ArtikelNr"},
         {"Eh", 5, "Eh", {}, true},
         {"OmschrijvingLang", 50, "Omschrijving"},
-        {"Inkoop", 10, {}, moneyFormat},
-        {"Verkoop", 10, {}, moneyFormat},
+        {"Inkoop", 10, {}, NumberFormats::amountFormat},
+        {"Verkoop", 10, {}, NumberFormats::amountFormat},
         {"LaatstePrWijziging", 10, "Gewijzigd"},
-        {"Inclusief", 10, {}, moneyFormat, true},
-        {"Voorraad", 10, {}, quantityFormat},
-        {"MinVoorraad", 10, "Min.Voor.", quantityFormat},
+        {"Inclusief", 10, {}, NumberFormats::amountFormat, true},
+        {"Voorraad", 10, {}, NumberFormats::normFormat},
+        {"MinVoorraad", 10, "Min.Voor.", NumberFormats::normFormat},
         {"Lever", 20, "Leverancier", {}, true},
         {"BtwCode", 3, "BTW"},
-        {"Tijdsduur", 10, "Tijd", quantityFormat},
+        {"Tijdsduur", 10, "Tijd", NumberFormats::normFormat},
         {"EAN_Nummer", 13, "EAN-Nummer"},
         {"Maat", 15},
         {"Soort", 15},
@@ -74,11 +73,11 @@ QList<GridColumn> articleColumns()
 QList<GridColumn> copyColumns()
 {
     return {
-        {"Tydelyk", 10, "Aantal", quantityFormat},
+        {"Tydelyk", 10, "Aantal", NumberFormats::normFormat},
         {"Eh", 5, "Eh", {}, true},
         {"OmschrijvingLang", 50, "Omschrijving", {}, true},
-        {"Inkoop", 10, {}, moneyFormat, true},
-        {"Verkoop", 10, {}, moneyFormat, true},
+        {"Inkoop", 10, {}, NumberFormats::amountFormat, true},
+        {"Verkoop", 10, {}, NumberFormats::amountFormat, true},
         {"Btw", 5, {}, {}, true},
         {"Artikelnr", 15, "ArtikelNr", {}, true},
     };
@@ -183,6 +182,8 @@ void TForm_Artikel::buildGrids()
 {
     wwDBGrid->setColumns(articleColumns());
     connect(wwDBGrid, &QAbstractItemView::doubleClicked, this, [this] { Action_Wijzigen->trigger(); });
+    // Articles are changed in their dialog; a typed letter finds a row.
+    wwDBGrid->setTypingStartsEdit(false);
     fcDBTreeView->setItemDelegate(
         new GroupIconDelegate([this](const QModelIndex &index) { return groupIcon(index); }, fcDBTreeView));
 
@@ -397,12 +398,13 @@ void TForm_Artikel::Action_GroepWisExecute()
 {
     if (!artik().isReady() || artik().wwTable_ArtGroep.isEmpty())
         return;
-    if (!Dlg::ask(QStringLiteral("Weet u zeker dat u deze groep met inhoud wilt verwijderen?"), Dlg::captionWarning,
-                  Dlg::Answer::No, Dlg::Kind::Warning)
+    const QString group = artik().wwTable_ArtGroep.value(QStringLiteral("Artikelgroep")).toString().simplified();
+    if (!Dlg::ask(withNames(QStringLiteral("Weet u zeker dat u deze groep met inhoud wilt verwijderen?"), {group}),
+                  Dlg::captionWarning, Dlg::Answer::No, Dlg::Kind::Warning)
         || !Dlg::ask(QStringLiteral("Dit kan niet ongedaan gemaakt worden weet u het zeker?"), Dlg::captionWarning,
                      Dlg::Answer::No, Dlg::Kind::Warning))
         return;
-    TableActions::run([this] { artik().DeleteGroup(); });
+    TableActions::run([this] { artik().deleteGroup(); });
     fcDBTreeView->selectCurrent();
 }
 
@@ -517,6 +519,7 @@ void TForm_Artikel::showFilterDialog()
     }
     dialog.selectField(m_filterField);
     showModal(&dialog);
+    updateFilterPanel();
     if (const QListWidgetItem *item = dialog.fieldList()->currentItem())
         m_filterField = item->text();
 }

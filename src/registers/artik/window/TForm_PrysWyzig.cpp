@@ -114,7 +114,7 @@ bool TForm_PrysWyzig::BtnStartClick()
     ProgressBar1->setValue(0);
     bool done = false;
     try {
-        const int changed = m_module.ChangePrices(options());
+        const int changed = m_module.changePrices(options());
         ProgressBar1->setRange(0, std::max(changed, 1));
         ProgressBar1->setValue(std::max(changed, 1));
         done = true;

@@ -1,6 +1,7 @@
 #include "registers/normen/window/TForm_Norm.h"
 
 #include "core/Dlg.h"
+#include "core/NumberFormats.h"
 #include "database/EngineError.h"
 #include "frame/ShowModal.h"
 #include "frame/UserSettings.h"
@@ -39,8 +40,8 @@ constexpr int locationChooserWidth = 145;
 
 QList<GridColumn> normColumns()
 {
-    const QString norm = TDm_Normen::normFormat();
-    const QString amount = TDm_Normen::amountFormat();
+    const QString norm = NumberFormats::normFormat;
+    const QString amount = NumberFormats::amountFormat;
     QList<GridColumn> columns = {
         {"Detail", 5, "D", {}, true},
         {"Werknummer", 10, "Nr"},
@@ -98,6 +99,8 @@ void TForm_Norm::buildGrid()
         },
         wwDBGrid->itemDelegate(), wwDBGrid));
     connect(wwDBGrid, &QAbstractItemView::doubleClicked, this, [this] { Action_Wijzig->trigger(); });
+    // Norms are changed in their dialog; a typed letter finds a row.
+    wwDBGrid->setTypingStartsEdit(false);
     fcDBTreeView->setItemDelegate(
         new NodeIconDelegate([this](const QModelIndex &index) { return groupIcon(index.row()); }, fcDBTreeView));
 }
@@ -404,7 +407,7 @@ void TForm_Norm::Action_WissenExecute()
     const QList<qint64> norms = normen().normKeysAt(wwDBGrid->selectedRows());
     Table &view = normen().wwTable_Norm;
     view.disableControls();
-    normen().NormenWissen(norms);
+    normen().askAndDeleteNorms(norms);
     view.enableControls();
     wwDBGrid->clearRowSelection();
 }
@@ -419,7 +422,7 @@ void TForm_Norm::Action_KopieerExecute()
         return;
     const QList<qint64> norms = normen().normKeysAt(wwDBGrid->selectedRows());
     TDm_Normen::CopyResult result;
-    if (!TableActions::run([&] { result = normen().Kopieer(norms, ComboBox_Locatie->isEnabled()); }))
+    if (!TableActions::run([&] { result = normen().copyToEstimate(norms, ComboBox_Locatie->isEnabled()); }))
         return;
     wwDBGrid->clearRowSelection();
     GroepNummer = result.groepNummer;
@@ -432,7 +435,7 @@ void TForm_Norm::Action_RegelKopierenExecute()
 {
     if (!normen().isReady())
         return;
-    if (normen().Kopieren(normen().normKeysAt(wwDBGrid->selectedRows())))
+    if (normen().copyRows(normen().normKeysAt(wwDBGrid->selectedRows())))
         wwDBGrid->clearRowSelection();
     Action_RegelPlakken->setEnabled(normen().canPaste());
 }
@@ -441,7 +444,7 @@ void TForm_Norm::Action_RegelPlakkenExecute()
 {
     if (!normen().isReady() || !normen().canPaste())
         return;
-    normen().Plakken();
+    normen().pasteRows();
     Action_RegelPlakken->setEnabled(normen().canPaste());
     fcDBTreeView->selectCurrent();
 }
@@ -449,7 +452,7 @@ void TForm_Norm::Action_RegelPlakkenExecute()
 void TForm_Norm::Action_UpdateprijzenExecute()
 {
     if (normen().isReady())
-        normen().Updateprijzen();
+        normen().askAndUpdatePrices();
 }
 
 // ---- Stored layout ------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "core/Dlg.h"
 #include "core/Formats.h"
+#include "core/NumberFormats.h"
 #include "frame/data/DataSource.h"
 #include "frame/data/DbDateEdit.h"
 #include "frame/data/DbEdit.h"
@@ -147,7 +148,7 @@ void TForm_NormInv::buildNormTab(QWidget *tab)
     for (int k = 1; k <= 5; ++k) {
         DbNumberEdit *edit = bound(new DbNumberEdit(norms), QStringLiteral("RzDBNumericEdit_Norm_%1").arg(k),
                                    m_normSource, QStringLiteral("Norm_%1").arg(k), QStringLiteral("Vul hier de norm in"));
-        edit->setDisplayFormat(TDm_Normen::normFormat());
+        edit->setDisplayFormat(NumberFormats::normFormat);
         normsLayout->addWidget(edit);
         m_normEdits[k - 1] = edit;
     }
@@ -156,7 +157,7 @@ void TForm_NormInv::buildNormTab(QWidget *tab)
     const auto amount = [&](const QString &label, const QString &field, const QString &hint) {
         DbNumberEdit *edit =
             bound(new DbNumberEdit(tab), QStringLiteral("RzDBNumericEdit_") + field, m_normSource, field, hint);
-        edit->setDisplayFormat(TDm_Normen::amountFormat());
+        edit->setDisplayFormat(NumberFormats::amountFormat);
         form->addRow(label, edit);
         return edit;
     };
@@ -194,7 +195,7 @@ void TForm_NormInv::buildMaterialTab(QWidget *tab)
     wwDBGrid_Detail = new DbGrid(tab);
     wwDBGrid_Detail->setObjectName(QStringLiteral("wwDBGrid_Detail"));
     wwDBGrid_Detail->setDataSource(m_detailSource);
-    const QString amount = TDm_Normen::amountFormat();
+    const QString amount = NumberFormats::amountFormat;
     wwDBGrid_Detail->setColumns({
         {QStringLiteral("Aantal"), 10, QStringLiteral("Aantal"), m_normen.system().quantityFormat()},
         {QStringLiteral("Eenheid"), 5, QStringLiteral("Eh"), {}, true},
@@ -453,10 +454,10 @@ void TForm_NormInv::Action_WissenExecute()
     if (!deleteConfirmed())
         return;
     if (onMaterialTab()) {
-        TableActions::run([this] { m_normen.DeleteDetail(); });
+        TableActions::run([this] { m_normen.deleteDetail(); });
         wwDBGrid_Detail->refreshFooters();
     } else if (page() == NormPage::Normen) {
-        TableActions::run([this] { m_normen.DeleteNorm(); });
+        TableActions::run([this] { m_normen.deleteNorm(); });
         updateMaterialLock();
     } else {
         Table &locations = m_normen.wwTable_Locatie;
