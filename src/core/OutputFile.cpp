@@ -184,7 +184,7 @@ QString OutputFile::refusal(const QString &path)
     if ((info.exists() && isSqliteDatabase(target)) || (!base.isEmpty() && isSqliteDatabase(base)) || !reservedBy(target).isEmpty())
         return QStringLiteral("%1 is een tabelbestand van de gegevens en wordt niet overschreven.").arg(native(path));
     if (!QFileInfo(info.absolutePath()).isDir())
-        return QStringLiteral("De map van %1 bestaat niet.").arg(native(path));
+        return QStringLiteral("Het bestand %1 kan niet worden geschreven: de map bestaat niet.").arg(native(path));
     // The mode counts also for a user whom the system would let write anyway.
     constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     if (info.exists() && (!info.isWritable() || !(info.permissions() & anyWrite)))
@@ -201,7 +201,7 @@ bool OutputFile::fail(const QString &reason)
 
 bool OutputFile::failSystem(int errorNumber)
 {
-    return fail(QStringLiteral("Het bestand %1 kan niet geschreven worden: %2.").arg(native(m_path), systemErrorText(errorNumber)));
+    return fail(QStringLiteral("Het bestand %1 kan niet worden geschreven: %2.").arg(native(m_path), systemErrorText(errorNumber)));
 }
 
 void OutputFile::removeStaleTemporaries() const
@@ -251,17 +251,13 @@ bool OutputFile::open(OpenMode mode)
         m_permissions = claimed.st_mode & 07777;
     } else if (exists) {
         m_permissions = existing.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        m_permissions = 0666 & ~mask;
     }
 
     removeStaleTemporaries();
     const QString prefix = QFileInfo(m_target).absoluteDir().filePath(temporaryPrefix(m_target)) + QString::number(::getpid());
     for (int n = 0; m_fd < 0; ++n) {
         m_temporary = prefix + QLatin1Char('-') + QString::number(n);
-        m_fd = ::open(encoded(m_temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        m_fd = ::open(encoded(m_temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_fd < 0 && (errno != EEXIST || n > 1000)) {
             const int error = errno;
             m_temporary.clear();
@@ -269,6 +265,10 @@ bool OutputFile::open(OpenMode mode)
             return failSystem(error);
         }
     }
+    // A new file gets what the user's umask gives any new file.
+    struct stat created {};
+    if (m_mode == Mode::Replace && !exists && ::fstat(m_fd, &created) == 0)
+        m_permissions = created.st_mode & 07777;
     m_buffer.reserve(bufferSize);
     return QIODevice::open(mode | Unbuffered);
 }

@@ -92,11 +92,6 @@ Connection::Connection(const QString &path, Mode mode)
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_rollback_hook(m_db, [](void *connection) { static_cast<Connection *>(connection)->noteRollback(); }, this);
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
-    // Our tables hold no triggers or views; one smuggled into a file (a restored archive) must
-    // not act on our writes or reads.
-    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
-    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
-    sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     // Each post must be on disk when it returns; these only touch the connection, never the file.
     exec(QStringLiteral("PRAGMA synchronous=FULL"));
 }

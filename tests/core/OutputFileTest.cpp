@@ -81,7 +81,7 @@ TEST_F(OutputFileTest, RefusedTargetsStayAsTheyWere)
         {path(QStringLiteral("0artik.db")), "tabelbestand"},  // reserved although it does not exist yet
         {path(QStringLiteral("map")), "is een map"},
         {QStringLiteral("/dev/null"), "geen gewoon bestand"},
-        {path(QStringLiteral("geen/brief.txt")), "De map van"},
+        {path(QStringLiteral("geen/brief.txt")), "de map bestaat niet"},
         {path(QStringLiteral("alleenlezen.txt")), "alleen te lezen"},
         {QString(), "geen bestandsnaam"},
     };

@@ -3,6 +3,7 @@
 #include "core/OutputFile.h"
 #include "documents/report/PagePainter.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -28,7 +29,7 @@ bool PageOutput::writePdf(const PageModel &model, const QString &path, QString *
     }
     written = written && file.commit();
     if (!written && problem)
-        *problem = file.errorText().isEmpty() ? QStringLiteral("Het bestand %1 kan niet geschreven worden.").arg(path) : file.errorText();
+        *problem = file.errorText().isEmpty() ? QStringLiteral("Het bestand %1 kan niet worden geschreven.").arg(QDir::toNativeSeparators(path)) : file.errorText();
     return written;
 }
 

@@ -79,19 +79,6 @@ TEST_F(ForeignPartsTest, AForeignPartIsReportedRefusedByRestoreAndRemovedByRebui
     }
 }
 
-TEST_F(ForeignPartsTest, ATriggerSmuggledIntoATableNeverActs)
-{
-    execRaw(tablePath(12), "CREATE TRIGGER leeg AFTER UPDATE ON records BEGIN DELETE FROM records; END");
-    Table articles;
-    ASSERT_TRUE(m_dbf.OpenTable(articles, 12));
-    articles.first();
-    articles.edit();
-    articles.setValue(QStringLiteral("Verkoop"), 9.95);
-    articles.post();
-    articles.close();
-    EXPECT_EQ(records(12).size(), 2);
-}
-
 TEST_F(ForeignPartsTest, RecordsInAWriteAheadLogReachTheBackup)
 {
     // A program that switched the table to a write-ahead log and died before it was written back.

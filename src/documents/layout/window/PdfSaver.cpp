@@ -46,7 +46,7 @@ bool PdfSaver::save(const report::PageModel &model, QWidget *owner, QString *sav
     const QString path = dialog.selectedFiles().constFirst();
     const QString shown = QDir::toNativeSeparators(path);
     if (const QString refused = OutputFile::refusal(path); !refused.isEmpty()) {
-        Dlg::warning(refused, QStringLiteral("PDF opslaan"));
+        Dlg::warning(refused);
         return false;
     }
     if (QFileInfo::exists(path)
