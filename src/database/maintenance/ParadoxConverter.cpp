@@ -1,5 +1,6 @@
 #include "database/maintenance/ParadoxConverter.h"
 
+#include "core/OutputFile.h"
 #include "database/ConnectionRegistry.h"
 #include "database/EngineError.h"
 #include "database/Schema.h"
@@ -7,10 +8,10 @@
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
 #include "database/TableFile.h"
+#include "database/TableFileReplacer.h"
 #include "database/TableId.h"
 #include "database/maintenance/ConversionRule.h"
 #include "database/maintenance/MaintenanceProgress.h"
-#include "database/maintenance/TableFileReplacer.h"
 #include "database/maintenance/TableRebuilder.h"
 #include "database/paradox/ParadoxError.h"
 #include "database/paradox/ParadoxTable.h"
@@ -264,7 +265,7 @@ bool ParadoxConverter::convert(int k, const QString &source, Target target, Main
     const QDir data(m_dbf.dataDirectory());
     const QString fileName = m_dbf.fileNameOf(k);
     const QString targetPath = data.filePath(fileName);
-    const QString scratch = data.filePath(QLatin1Char('.') + fileName + QStringLiteral(".paradox"));
+    const QString scratch = OutputFile::scratchPath(targetPath, QStringLiteral("paradox"));
     const TableSchema &schema = tableSchema(k);
     const FieldDefs &fields = schema.fields;
     ParadoxConversionReport done;
@@ -433,7 +434,7 @@ bool ParadoxConverter::convert(int k, const QString &source, Target target, Main
 
     if (target != Target::AddToSettings) {
         QString why;
-        if (!TableFileReplacer::sync(scratch)) {
+        if (!OutputFile::sync(scratch)) {
             removeTableFile(scratch);
             return fail(QStringLiteral("de nieuwe tabel kan niet weggeschreven worden"));
         }

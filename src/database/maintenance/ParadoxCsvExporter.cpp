@@ -1,11 +1,11 @@
 #include "database/maintenance/ParadoxCsvExporter.h"
 
+#include "core/OutputFile.h"
 #include "database/maintenance/CsvText.h"
 #include "database/paradox/ParadoxError.h"
 #include "database/paradox/ParadoxTable.h"
 
 #include <QDateTime>
-#include <QSaveFile>
 
 namespace ParadoxCsvExporter {
 namespace {
@@ -59,9 +59,9 @@ bool write(const QString &paradoxPath, const QString &csvPath, QString *problem,
 {
     try {
         const ParadoxTable table(paradoxPath);
-        QSaveFile file(csvPath);
-        if (!file.open(QIODevice::WriteOnly)) {
-            *problem = QStringLiteral("%1 kan niet aangemaakt worden: %2").arg(csvPath, file.errorString());
+        OutputFile file(csvPath);
+        if (!file.open()) {
+            *problem = file.errorText();
             return false;
         }
         QByteArray buffer;
@@ -87,7 +87,8 @@ bool write(const QString &paradoxPath, const QString &csvPath, QString *problem,
             }
         });
         if (!written || file.write(buffer) != buffer.size() || !file.commit()) {
-            *problem = QStringLiteral("%1 kan niet geschreven worden: %2").arg(csvPath, file.errorString());
+            *problem = file.errorText();
+            file.discard();
             return false;
         }
         if (records)
