@@ -1,5 +1,7 @@
+#include "core/ProcessLocale.h"
 #include "frame/Application.h"
 #include "frame/DiagnosticLog.h"
+#include "frame/MenuKeys.h"
 #include "frame/ProgramInfo.h"
 #include "frame/ShowModal.h"
 #include "frame/TForm_Main.h"
@@ -70,6 +72,8 @@ int main(int argc, char *argv[])
 {
     Application app(argc, argv);
     QApplication::setApplicationName(ProgramInfo::programName());
+    ProcessLocale::install();
+    MenuKeys::enableAltKeyNavigation();
     WidgetPresenter presenter;
     Dlg::setPresenter(&presenter);
 

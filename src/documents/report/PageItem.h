@@ -13,9 +13,9 @@
 #include <memory>
 #include <variant>
 
-class QTextDocument;
-
 namespace report {
+
+class RichTextLayout;
 
 // The things drawn on a page. All coordinates in millimetres from the paper's top left corner.
 
@@ -51,10 +51,14 @@ struct ImageItem {
 // as rect, drawn at rect.
 struct RichTextItem {
     QRectF rect;
-    std::shared_ptr<QTextDocument> document;
+    std::shared_ptr<const RichTextLayout> layout;
     double documentTop = 0;
     QColor colour = Qt::black;
     QStringList lines; // text of the lines in the slice
+    // Per line: where it starts on the page (left of its first glyph or list marker, top of
+    // the line) and the left of its text after the marker, in millimetres.
+    QList<QPointF> lineStarts;
+    QList<double> textStarts;
 };
 
 using PageItem = std::variant<TextItem, LineItem, RectItem, ImageItem, RichTextItem>;

@@ -2,8 +2,8 @@
 
 #include "documents/report/FontMeasurer.h"
 #include "documents/report/LayoutDevice.h"
+#include "documents/report/RichTextLayout.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
@@ -70,24 +70,17 @@ void paintLine(QPainter &painter, const DeviceScale &scale, const LineItem &item
 
 void paintRichText(QPainter &painter, const DeviceScale &scale, const RichTextItem &item)
 {
-    if (!item.document)
+    if (!item.layout)
         return;
     const QRectF target = scale.rect(item.rect);
     const double top = LayoutDevice::toPixels(item.documentTop);
-    const QRectF source(0, top, LayoutDevice::toPixels(item.rect.width()),
-                        LayoutDevice::toPixels(item.rect.height()));
     painter.save();
     painter.setClipRect(target, Qt::IntersectClip);
     painter.translate(target.topLeft());
     painter.scale(scale.x() / LayoutDevice::pixelsPerMm, scale.y() / LayoutDevice::pixelsPerMm);
     painter.translate(0, -top);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette.setColor(QPalette::Text, item.colour);
-    // The lines just above and below touch the source rectangle; drawn, they would be clipped
-    // from sight but still sit in a PDF as text.
-    constexpr double touching = 0.01;
-    context.clip = source.adjusted(0, touching, 0, -touching);
-    item.document->documentLayout()->draw(&painter, context);
+    painter.setPen(item.colour);
+    item.layout->draw(painter, top, LayoutDevice::toPixels(item.rect.height()));
     painter.restore();
 }
 

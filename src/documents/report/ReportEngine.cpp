@@ -358,9 +358,14 @@ int ReportEngine::printText(TextFlow &flow, int maxLines)
         const int first = flow.nextLine();
         int count = limit - printed;
         if (mayBreak) {
+            if (flow.line(first).pageBreakBefore && !bodyIsEmpty()) {
+                newPage();
+                continue;
+            }
             const double room = pageFooterTop() - m_lineTop + epsilon;
             int fitting = 0;
-            while (fitting < count && flow.heightOf(first, fitting + 1) <= room)
+            while (fitting < count && flow.heightOf(first, fitting + 1) <= room
+                   && (fitting == 0 || !flow.line(first + fitting).pageBreakBefore))
                 ++fitting;
             if (fitting == 0 && !bodyIsEmpty()) {
                 newPage();
@@ -369,9 +374,13 @@ int ReportEngine::printText(TextFlow &flow, int maxLines)
             count = std::max(fitting, 1);
         }
         RichTextItem item{QRectF(flow.left(), m_lineTop, flow.width(), flow.heightOf(first, count)),
-                          flow.document(), flow.line(first).top, flow.colour(), {}};
-        for (int i = first; i < first + count; ++i)
-            item.lines << flow.line(i).text;
+                          flow.layout(), flow.line(first).top, flow.colour(), {}};
+        for (int i = first; i < first + count; ++i) {
+            const TextFlow::Line &line = flow.line(i);
+            item.lines << line.text;
+            item.lineStarts << QPointF(flow.left() + line.left, m_lineTop + line.textTop - flow.line(first).top);
+            item.textStarts << flow.left() + line.textLeft;
+        }
         currentPage().items.emplace_back(std::move(item));
         m_lineTop += flow.advanceOf(first, count);
         flow.advance(count);

@@ -1,11 +1,10 @@
 #include "documents/report/TextFlow.h"
 
 #include "documents/report/LayoutDevice.h"
+#include "documents/report/RichTextLayout.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QTextBlock>
 #include <QTextDocument>
-#include <QTextLayout>
 
 #include <algorithm>
 
@@ -13,55 +12,31 @@ namespace report {
 
 TextFlow::TextFlow(const RichTextBuffer &buffer, double width, const QFont &defaultFont,
                    const QColor &colour)
-    : m_document(buffer.document().clone())
-    , m_width(width)
+    : m_width(width)
     , m_colour(colour)
 {
-    m_document->setDefaultFont(defaultFont);
-    m_document->setDocumentMargin(0);
-    m_document->setUseDesignMetrics(true);
-    m_document->documentLayout()->setPaintDevice(LayoutDevice::device());
-    m_document->setTextWidth(LayoutDevice::toPixels(std::max(0.0, width)));
-    collectLines();
-}
-
-void TextFlow::collectLines()
-{
-    QAbstractTextDocumentLayout *layout = m_document->documentLayout();
-    std::vector<Line> lines;
-    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
-        const QTextLayout *textLayout = block.layout();
-        if (!textLayout)
-            continue;
-        const double blockTop = layout->blockBoundingRect(block).top();
-        const QString text = block.text();
-        for (int i = 0; i < textLayout->lineCount(); ++i) {
-            const QTextLine line = textLayout->lineAt(i);
-            const double top = LayoutDevice::toMm(blockTop + line.y());
-            lines.push_back(Line{top, top + LayoutDevice::toMm(line.height()),
-                                 text.mid(line.textStart(), line.textLength()).trimmed()});
-        }
+    std::shared_ptr<QTextDocument> document(buffer.document().clone());
+    document->setDefaultFont(defaultFont);
+    document->setDocumentMargin(0);
+    document->setUseDesignMetrics(true);
+    // Fonts and pictures are measured at the layout resolution.
+    document->documentLayout()->setPaintDevice(LayoutDevice::device());
+    auto layout = std::make_shared<RichTextLayout>(std::move(document),
+                                                   LayoutDevice::toPixels(std::max(0.0, width)));
+    m_lines.reserve(layout->lines().size());
+    for (const RichTextLayout::Line &line : layout->lines()) {
+        m_lines.push_back(Line{LayoutDevice::toMm(line.top), LayoutDevice::toMm(line.bottom),
+                               LayoutDevice::toMm(line.textTop), line.text,
+                               LayoutDevice::toMm(line.left), LayoutDevice::toMm(line.textLeft),
+                               line.pageBreakBefore});
     }
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const Line &a, const Line &b) { return a.top < b.top; });
-
-    // Lines that overlap in height (cells of one table row) merge into one.
-    constexpr double tolerance = 1e-6;
-    for (Line &line : lines) {
-        if (!m_lines.empty() && line.top < m_lines.back().bottom - tolerance) {
-            Line &merged = m_lines.back();
-            merged.bottom = std::max(merged.bottom, line.bottom);
-            if (!line.text.isEmpty())
-                merged.text = merged.text.isEmpty() ? line.text : merged.text + u' ' + line.text;
-        } else {
-            m_lines.push_back(std::move(line));
-        }
-    }
+    m_height = LayoutDevice::toMm(layout->height());
+    m_layout = std::move(layout);
 }
 
 double TextFlow::height() const
 {
-    return m_lines.empty() ? 0 : m_lines.back().bottom;
+    return m_lines.empty() ? 0 : std::max(m_lines.back().bottom, m_height);
 }
 
 void TextFlow::advance(int lines)

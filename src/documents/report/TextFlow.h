@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-class QTextDocument;
-
 namespace report {
+
+class RichTextLayout;
 
 // A rich-text buffer laid out at a fixed width, ready to be printed line by line over one or
 // more pages. It remembers how far it has been printed. Lines of a table row side by side count
@@ -21,7 +21,11 @@ public:
     struct Line {
         double top = 0;    // mm from the top of the laid-out text
         double bottom = 0;
+        double textTop = 0; // mm: top of the text, below a table row's padding
         QString text;
+        double left = 0;     // mm from the flow's left: the first glyph or list marker
+        double textLeft = 0; // mm from the flow's left: the text after the marker
+        bool pageBreakBefore = false; // the line starts a new page
     };
 
     TextFlow() = default;
@@ -50,15 +54,14 @@ public:
     // bottom of the text after the last line).
     double advanceOf(int first, int count) const;
 
-    const std::shared_ptr<QTextDocument> &document() const { return m_document; }
+    const std::shared_ptr<const RichTextLayout> &layout() const { return m_layout; }
 
 private:
-    void collectLines();
-
-    std::shared_ptr<QTextDocument> m_document;
+    std::shared_ptr<const RichTextLayout> m_layout;
     std::vector<Line> m_lines;
     double m_width = 0;
     double m_left = 0;
+    double m_height = 0;
     QColor m_colour = Qt::black;
     int m_next = 0;
 };

@@ -9,6 +9,7 @@
 #include <QTextCharFormat>
 #include <QTextListFormat>
 
+#include <array>
 #include <memory>
 
 // Lengths: RTF counts twips (1/1440 inch), the document pixels of 1/96 inch.
@@ -16,6 +17,10 @@ constexpr qreal rtfTwipsToPixels(int twips)
 {
     return twips / 15.0;
 }
+
+// A border named without a width: half a point, in twips. Wider pens are cut to 6 points.
+constexpr int DefaultBorderWidth = 10;
+constexpr int MaxBorderWidth = 120;
 
 // 22 inches in twips: more than any page. Larger lengths are cut to this.
 constexpr int RtfMaxLength = 31680;
@@ -38,6 +43,13 @@ struct RtfListInfo {
     int level = 0;
     QString prefix;
     QString suffix;
+    // The marker as the writer numbered it (\listtext), in its own format; the list (\ls)
+    // and the paragraph's own indents, in twips.
+    QString marker;
+    QTextCharFormat markerFormat;
+    int listId = 0;
+    int left = 0;
+    int firstLine = 0;
 
     bool isList() const { return style != QTextListFormat::ListStyleUndefined; }
 };
@@ -59,8 +71,11 @@ struct RtfItem {
 
 // One \cellx of a row definition, with the cell properties that came before it.
 struct RtfCellDef {
+    enum Side { Top, Left, Bottom, Right };
     int right = 0;  // twips
-    bool border = false;
+    bool border = false;  // any side
+    std::array<int, 4> borders{};  // pen widths per side in twips, 0 for none
+    std::array<int, 4> padding{-1, -1, -1, -1};  // twips per side, -1 where the row's gap holds
     bool mergeFirst = false;
     bool merged = false;
     bool verticalMergeFirst = false;
@@ -73,6 +88,7 @@ struct RtfRowDef {
     QList<RtfCellDef> cells;
     int gap = 108;  // half the space between cells, twips
     int left = 0;
+    int height = 0;  // twips: at least this high, or exactly -height when negative
     Qt::Alignment alignment = Qt::AlignLeft;
 };
 

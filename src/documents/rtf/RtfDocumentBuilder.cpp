@@ -1,6 +1,7 @@
 #include "documents/rtf/RtfDocumentBuilder.h"
 
 #include "documents/rtf/RtfListMarker.h"
+#include "documents/report/TextProperties.h"
 
 #include <QTextDocument>
 #include <QTextList>
@@ -163,10 +164,34 @@ QTextTableFormat RtfDocumentBuilder::tableFormat(const RtfTable &table, const Gr
 QTextTableCellFormat RtfDocumentBuilder::cellFormat(const PlacedCell &cell)
 {
     QTextTableCellFormat format;
-    format.setLeftPadding(rtfTwipsToPixels(cell.gap));
-    format.setRightPadding(rtfTwipsToPixels(cell.gap));
+    const auto padding = [&cell](RtfCellDef::Side side, int fallback) {
+        return rtfTwipsToPixels(cell.def.padding[side] >= 0 ? cell.def.padding[side] : fallback);
+    };
+    format.setLeftPadding(padding(RtfCellDef::Left, cell.gap));
+    format.setRightPadding(padding(RtfCellDef::Right, cell.gap));
+    format.setTopPadding(padding(RtfCellDef::Top, 0));
+    format.setBottomPadding(padding(RtfCellDef::Bottom, 0));
     if (cell.def.shading.isValid())
         format.setBackground(cell.def.shading);
+    // The sides the file draws; without any the cell has no border at all.
+    const QTextFormat::Property widths[] = {QTextFormat::TableCellTopBorder, QTextFormat::TableCellLeftBorder,
+                                            QTextFormat::TableCellBottomBorder, QTextFormat::TableCellRightBorder};
+    const QTextFormat::Property styles[] = {QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellLeftBorderStyle,
+                                            QTextFormat::TableCellBottomBorderStyle,
+                                            QTextFormat::TableCellRightBorderStyle};
+    const QTextFormat::Property brushes[] = {QTextFormat::TableCellTopBorderBrush, QTextFormat::TableCellLeftBorderBrush,
+                                             QTextFormat::TableCellBottomBorderBrush,
+                                             QTextFormat::TableCellRightBorderBrush};
+    for (int side = 0; side < 4; ++side) {
+        const int width = cell.def.borders[side];
+        format.setProperty(widths[side], width > 0 ? rtfTwipsToPixels(width) : 0.0);
+        format.setProperty(styles[side], width > 0 ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
+        if (width > 0)
+            format.setProperty(brushes[side], QBrush(Qt::black));
+    }
+    format.setProperty(report::TextProperty::CellBorders, true);
+    if (cell.rowHeight != 0)
+        format.setProperty(report::TextProperty::RowHeight, rtfTwipsToPixels(cell.rowHeight));
     if (cell.def.verticalAlignment == Qt::AlignVCenter)
         format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
     else if (cell.def.verticalAlignment == Qt::AlignBottom)
@@ -257,7 +282,8 @@ bool RtfDocumentBuilder::placeRows(const RtfTable &table, const QList<int> &edge
             const int end = edge == edges.cend() ? grid.columns - 1 : int(edge - edges.cbegin());
             if (end <= previous)
                 return false;  // edges out of order
-            place(grid, owner, PlacedCell{r, previous + 1, 1, end - previous, &row.cells[i], def, row.def.gap},
+            place(grid, owner,
+                  PlacedCell{r, previous + 1, 1, end - previous, &row.cells[i], def, row.def.gap, row.def.height},
                   mergeOrigins);
             previous = end;
         }
@@ -279,7 +305,7 @@ void RtfDocumentBuilder::placeRowsByIndex(const RtfTable &table, Grid &grid)
         const RtfRow &row = table.rows[r];
         for (int i = 0; i < qMin<qsizetype>(row.cells.size(), MaxColumns); ++i) {
             const RtfCellDef def = i < row.def.cells.size() ? row.def.cells[i] : RtfCellDef{};
-            place(grid, owner, PlacedCell{r, i, 1, 1, &row.cells[i], def, row.def.gap}, mergeOrigins);
+            place(grid, owner, PlacedCell{r, i, 1, 1, &row.cells[i], def, row.def.gap, row.def.height}, mergeOrigins);
         }
     }
 }

@@ -39,6 +39,7 @@ private:
         const RtfCell *cell = nullptr;
         RtfCellDef def;
         int gap = 0;  // twips of padding left and right
+        int rowHeight = 0;  // twips, negative for an exact height
     };
 
     struct Grid {

@@ -9,7 +9,7 @@ enum class RtfKeyword {
     Ansi, Ansicpg, Mac, Pc, Pca, Deff, Uc, U,
     // destinations
     Fonttbl, Colortbl, SkipDestination, Pict, Listtext, Pn, Pntxtb, Pntxta,
-    Shp, Shpinst, Shprslt, Shptxt, Shppict, Sp, Sn, Sv, Nesttableprops,
+    Shp, Shpinst, Shprslt, Shptxt, Shppict, Sp, Sn, Sv, Nesttableprops, Fldrslt,
     // shapes
     Shpleft, Shptop, Shpright, Shpbottom,
     // font and colour tables
@@ -19,18 +19,23 @@ enum class RtfKeyword {
     Super, Sub, Nosupersub, Caps, Scaps, V,
     // paragraphs
     Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Sl, Slmult, Intbl, Itap, Pagebb, Ilvl,
-    Tx, Tqr, Tqc, Tqdec,
+    Tx, Tqr, Tqc, Tqdec, Tldot, Tlnone, Ls,
+    // borders of paragraphs and cells
+    BrdrTop, BrdrLeft, BrdrBottom, BrdrRight, Box, Brdrw, Brsp, Brdrcf, Brdrnone,
+    ClbrdrTop, ClbrdrLeft, ClbrdrBottom, ClbrdrRight, Clpadt, Clpadl, Clpadb, Clpadr,
+    // sections
+    Sbknone, Sbkpage,
     // old-style list definitions
     Pnlvlblt, Pnlvlbody, Pnlvlcont, Pnlvl, Pndec, Pnucltr, Pnlcltr, Pnucrm, Pnlcrm, Pnf,
     // tables
-    Trowd, Trgaph, Trleft, Trql, Trqc, Trqr, Cellx, CellBorder, OtherBorder, BorderStyle,
+    Trowd, Trgaph, Trleft, Trql, Trqc, Trqr, Trrh, Cellx, OtherBorder, BorderStyle,
     Clmgf, Clmrg, Clvmgf, Clvmrg, Clcbpat, Clvertalt, Clvertalc, Clvertalb,
     Cell, Nestcell, Row, Nestrow,
     // breaks and special characters
     Par, Sect, Line, Tab, Page, Emdash, Endash, Bullet, Lquote, Rquote, Ldblquote, Rdblquote,
     Emspace, Enspace, Qmspace, Zwj, Zwnj,
     // pictures
-    Pngblip, Jpegblip, OtherBlip, Picwgoal, Pichgoal, Picscalex, Picscaley,
+    Pngblip, Jpegblip, Wmetafile, Emfblip, Dibitmap, OtherBlip, Picwgoal, Pichgoal, Picscalex, Picscaley,
 };
 
 // The keyword of a control word name, Unknown for the many that are skipped.

@@ -1,5 +1,7 @@
 #include "documents/rtf/RtfListMarker.h"
 
+#include "documents/report/TextProperties.h"
+
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextList>
@@ -74,6 +76,10 @@ bool RtfListMarker::isBulletStyle(QTextListFormat::Style style)
 
 QString RtfListMarker::text(const QTextBlock &block)
 {
+    // The marker as the file numbered it.
+    const QTextBlockFormat format = block.blockFormat();
+    if (format.hasProperty(report::TextProperty::ListMarker))
+        return format.stringProperty(report::TextProperty::ListMarker);
     const QTextList *list = block.textList();
     if (!list)
         return {};

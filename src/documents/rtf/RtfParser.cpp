@@ -3,8 +3,10 @@
 #include "documents/rtf/RtfCodePage.h"
 #include "documents/rtf/RtfKeyword.h"
 #include "documents/rtf/RtfListMarker.h"
+#include "documents/report/TextProperties.h"
 
 #include <QImage>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <utility>
@@ -318,7 +320,7 @@ void RtfParser::handleControlWord(const RtfToken &token, bool optional)
 bool RtfParser::allowsOptional(RtfKeyword keyword)
 {
     return keyword == RtfKeyword::Shpinst || keyword == RtfKeyword::Shppict || keyword == RtfKeyword::Pn
-        || keyword == RtfKeyword::Nesttableprops;
+        || keyword == RtfKeyword::Nesttableprops || keyword == RtfKeyword::Fldrslt;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -475,6 +477,9 @@ bool RtfParser::destinationWord(RtfKeyword keyword)
     case RtfKeyword::Nesttableprops:
         state().inNestedTableProperties = true;
         return true;
+    case RtfKeyword::Fldrslt:
+        // The text a field shows (a hyperlink's words) is text of the paragraph.
+        return true;
     default:
         return false;
     }
@@ -584,6 +589,7 @@ bool RtfParser::paragraphWord(RtfKeyword keyword, const RtfToken &token)
     switch (keyword) {
     case RtfKeyword::Pard:
         paragraph = ParagraphState{};
+        m_borderSide = -1;
         break;
     case RtfKeyword::Ql:
         paragraph.alignment = Qt::AlignLeft;
@@ -630,6 +636,60 @@ bool RtfParser::paragraphWord(RtfKeyword keyword, const RtfToken &token)
     case RtfKeyword::Ilvl:
         paragraph.listLevel = std::clamp(token.param, 0, 8);
         break;
+    case RtfKeyword::Ls:
+        paragraph.listId = std::max(0, token.param);
+        break;
+    case RtfKeyword::Tldot:
+        paragraph.nextTabDotted = true;
+        break;
+    case RtfKeyword::Tlnone:
+        paragraph.nextTabDotted = false;
+        break;
+    case RtfKeyword::BrdrTop:
+    case RtfKeyword::BrdrLeft:
+    case RtfKeyword::BrdrBottom:
+    case RtfKeyword::BrdrRight:
+    case RtfKeyword::Box:
+        m_borderSide = keyword == RtfKeyword::BrdrTop      ? 0
+                       : keyword == RtfKeyword::BrdrLeft   ? 1
+                       : keyword == RtfKeyword::BrdrBottom ? 2
+                       : keyword == RtfKeyword::BrdrRight  ? 3
+                                                           : 4;
+        m_rowDefinitions.controlWord(RtfKeyword::OtherBorder, 0, QColor());
+        setParagraphBorder(0);  // drawn once a style names the line
+        break;
+    case RtfKeyword::BorderStyle:
+        if (m_borderSide < 0)
+            return false;
+        setParagraphBorder(DefaultBorderWidth);
+        break;
+    case RtfKeyword::ClbrdrTop:
+    case RtfKeyword::ClbrdrLeft:
+    case RtfKeyword::ClbrdrBottom:
+    case RtfKeyword::ClbrdrRight:
+    case RtfKeyword::OtherBorder:
+        m_borderSide = -1;
+        return false;  // the row definitions take it
+    case RtfKeyword::Brdrw:
+        if (m_borderSide < 0)
+            return false;
+        if (token.param > 0)
+            setParagraphBorder(std::clamp(token.param, 1, MaxBorderWidth), true);
+        break;
+    case RtfKeyword::Brdrnone:
+        if (m_borderSide < 0)
+            return false;
+        setParagraphBorder(0);
+        break;
+    case RtfKeyword::Brsp:
+        if (m_borderSide < 0)
+            return false;
+        paragraph.borderSpacing = std::max(paragraph.borderSpacing, std::clamp(token.param, 0, 1440));
+        break;
+    case RtfKeyword::Brdrcf:
+        if (m_borderSide >= 0)
+            paragraph.borderColour = token.param;
+        break;
     case RtfKeyword::Tqr:
         paragraph.nextTabType = QTextOption::RightTab;
         break;
@@ -645,8 +705,11 @@ bool RtfParser::paragraphWord(RtfKeyword keyword, const RtfToken &token)
             const QChar delimiter = paragraph.nextTabType == QTextOption::DelimiterTab ? QLatin1Char(',') : QChar();
             paragraph.tabs.append(QTextOption::Tab(rtfTwipsToPixels(std::clamp(token.param, 0, RtfMaxLength)),
                                                    paragraph.nextTabType, delimiter));
+            if (paragraph.nextTabDotted)
+                paragraph.leaders.append(std::clamp(token.param, 0, RtfMaxLength));
         }
         paragraph.nextTabType = QTextOption::LeftTab;
+        paragraph.nextTabDotted = false;
         break;
     default:
         return false;
@@ -687,8 +750,16 @@ bool RtfParser::specialWord(RtfKeyword keyword)
             finishParagraph(paragraphLevel());
         break;
     case RtfKeyword::Sect:
+        // A new section starts on a new page, unless its definition says otherwise.
         if (body && !m_fragments.isEmpty())
             finishParagraph(paragraphLevel());
+        if (body)
+            m_pageBreakPending = true;
+        break;
+    case RtfKeyword::Sbknone:
+        m_pageBreakPending = false;
+        break;
+    case RtfKeyword::Sbkpage:
         break;
     case RtfKeyword::Page:
         if (body)
@@ -832,6 +903,7 @@ void RtfParser::routeText(const QString &text)
         break;
     case Destination::ListText:
         m_marker.append(text);
+        m_markerChars = state().chars;
         break;
     case Destination::ListTextBefore:
         m_listDraft.before.append(text);
@@ -925,6 +997,8 @@ void RtfParser::finishParagraph(int level)
     RtfParagraph paragraph;
     paragraph.list = listInfo();
     paragraph.format = blockFormat(state().paragraph, paragraph.list.isList());
+    if (paragraph.list.isList())
+        addListProperties(paragraph.format, paragraph.list);
     if (m_pageBreakPending)
         paragraph.format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     paragraph.markFormat = charFormat(state().chars);
@@ -1016,6 +1090,26 @@ QTextBlockFormat RtfParser::blockFormat(const ParagraphState &paragraph, bool is
     }
     if (!paragraph.tabs.isEmpty())
         format.setTabPositions(paragraph.tabs);
+    if (!paragraph.leaders.isEmpty()) {
+        QVariantList leaders;
+        for (const int position : paragraph.leaders)
+            leaders.append(rtfTwipsToPixels(position));
+        format.setProperty(report::TextProperty::TabLeaders, leaders);
+    }
+    const int borderProperties[] = {report::TextProperty::BorderTop, report::TextProperty::BorderLeft,
+                                    report::TextProperty::BorderBottom, report::TextProperty::BorderRight};
+    bool bordered = false;
+    for (int side = 0; side < 4; ++side) {
+        if (paragraph.borders[side] > 0) {
+            format.setProperty(borderProperties[side], rtfTwipsToPixels(paragraph.borders[side]));
+            bordered = true;
+        }
+    }
+    if (bordered) {
+        format.setProperty(report::TextProperty::BorderSpacing, rtfTwipsToPixels(paragraph.borderSpacing));
+        if (const QColor colour = color(paragraph.borderColour); colour.isValid())
+            format.setProperty(report::TextProperty::BorderColour, colour);
+    }
     if (paragraph.pageBreakBefore)
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     return format;
@@ -1040,10 +1134,32 @@ RtfListInfo RtfParser::listInfo() const
         info = RtfListMarker::classify(m_marker);
         break;
     }
+    // The marker as the writer numbered it, without the tab that leads to the text.
+    QString marker = m_marker;
+    while (!marker.isEmpty() && (marker.back() == u'\t' || marker.back().isSpace()))
+        marker.chop(1);
+    marker = marker.trimmed();
+    if (!info.isList() && (!marker.isEmpty() || paragraph.listId > 0)) {
+        // A marker of words around a number, "Artikel 3:".
+        static const QRegularExpression numbered(QStringLiteral("^(.*?)(\\d+)(\\D*)$"));
+        const QRegularExpressionMatch match = numbered.match(marker);
+        if (match.hasMatch()) {
+            info.style = QTextListFormat::ListDecimal;
+            info.prefix = match.captured(1);
+            info.suffix = match.captured(3);
+        } else {
+            info.style = RtfListMarker::bulletStyle(marker);
+        }
+    }
     if (info.isList()) {
         // Without a list level the indent tells it: one level per half inch after the first.
         info.level = paragraph.listLevel >= 0 ? paragraph.listLevel
                                               : std::clamp(qRound(paragraph.left / 720.0) - 1, 0, 8);
+        info.marker = marker;
+        info.markerFormat = charFormat(m_markerChars);
+        info.listId = paragraph.listId;
+        info.left = paragraph.left;
+        info.firstLine = paragraph.firstLine;
     }
     return info;
 }
@@ -1070,4 +1186,40 @@ void RtfParser::finishPicture()
     appendImage(format);
     if (container == Destination::ShapePropertyValue)
         m_shapeHasContent = true;
+}
+
+// A width only widens a line that a style word has drawn.
+void RtfParser::setParagraphBorder(int width, bool widthOnly)
+{
+    ParagraphState &paragraph = state().paragraph;
+    for (int side = 0; side < 4; ++side) {
+        if (m_borderSide != side && m_borderSide != 4)
+            continue;
+        if (!widthOnly || paragraph.borders[side] > 0)
+            paragraph.borders[side] = width;
+    }
+}
+
+// The marker and indents of a list paragraph as the file has them, so that it prints as the
+// word processor shows it whatever QTextList makes of it.
+void RtfParser::addListProperties(QTextBlockFormat &format, const RtfListInfo &info) const
+{
+    using namespace report;
+    QString marker = info.marker;
+    if (marker.isEmpty())
+        marker = RtfListMarker::isBulletStyle(info.style) ? RtfListMarker::bulletText(info.style) : QString();
+    if (marker.isEmpty())
+        return;
+    // Private-use characters of symbol fonts have no glyph in ordinary fonts.
+    for (QChar &c : marker) {
+        if (c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF)
+            c = QChar(0x2022);
+    }
+    format.setProperty(TextProperty::ListMarker, marker);
+    format.setProperty(TextProperty::ListMarkerFormat, QVariant::fromValue<QTextFormat>(info.markerFormat));
+    format.setProperty(TextProperty::ListLeftIndent, rtfTwipsToPixels(info.left));
+    format.setProperty(TextProperty::ListFirstIndent, rtfTwipsToPixels(info.firstLine));
+    format.setProperty(TextProperty::ListLevel, info.level);
+    if (info.listId > 0)
+        format.setProperty(TextProperty::ListId, info.listId);
 }

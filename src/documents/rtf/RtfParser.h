@@ -84,9 +84,15 @@ private:
         int nesting = 0;
         bool pageBreakBefore = false;
         int listLevel = -1;
+        int listId = 0;
         ListDefinition list;
         QList<QTextOption::Tab> tabs;
         QTextOption::TabType nextTabType = QTextOption::LeftTab;
+        QList<int> leaders;  // positions (twips) of tab stops with a dot leader
+        bool nextTabDotted = false;
+        std::array<int, 4> borders{};  // pen widths in twips: top, left, bottom, right
+        int borderSpacing = 0;
+        int borderColour = -1;
     };
 
     struct GroupState {
@@ -163,6 +169,8 @@ private:
     RtfListInfo listInfo() const;
     QColor color(int index) const;
     void finishPicture();
+    void setParagraphBorder(int width, bool widthOnly = false);
+    void addListProperties(QTextBlockFormat &format, const RtfListInfo &info) const;
 
     RawText m_rawText;
     std::vector<GroupState> m_stack;
@@ -188,6 +196,8 @@ private:
 
     QList<PendingFragment> m_fragments;
     QString m_marker;
+    CharState m_markerChars;
+    int m_borderSide = -1;  // the paragraph side the last border word named; 4 for all
     bool m_pageBreakPending = false;
     ListDefinition m_listDraft;
 

@@ -1,6 +1,7 @@
 #include "documents/rtf/RtfPictureReader.h"
 
 #include "documents/rtf/RtfContent.h"
+#include "documents/rtf/RtfMetafile.h"
 
 #include <QCryptographicHash>
 
@@ -34,6 +35,15 @@ void RtfPictureReader::controlWord(RtfKeyword keyword, int param)
         break;
     case RtfKeyword::Jpegblip:
         m_kind = Kind::Jpeg;
+        break;
+    case RtfKeyword::Dibitmap:
+        m_kind = Kind::Dib;
+        break;
+    case RtfKeyword::Wmetafile:
+        m_kind = Kind::Wmf;
+        break;
+    case RtfKeyword::Emfblip:
+        m_kind = Kind::Emf;
         break;
     case RtfKeyword::OtherBlip:
         m_kind = Kind::Unsupported;
@@ -85,10 +95,18 @@ bool RtfPictureReader::finish(QImage &image, QTextImageFormat &format) const
 {
     if (m_kind == Kind::Unsupported || m_data.isEmpty())
         return false;
-    const char *formatHint = m_kind == Kind::Png ? "PNG" : m_kind == Kind::Jpeg ? "JPEG" : nullptr;
-    image = QImage::fromData(m_data, formatHint);
-    if (image.isNull() && formatHint)
-        image = QImage::fromData(m_data);  // mislabelled
+    if (m_kind == Kind::Dib) {
+        image = RtfMetafile::fromDib(m_data);
+    } else if (m_kind == Kind::Wmf) {
+        image = RtfMetafile::fromWmf(m_data);
+    } else if (m_kind == Kind::Emf) {
+        image = RtfMetafile::fromEmf(m_data);
+    } else {
+        const char *formatHint = m_kind == Kind::Png ? "PNG" : m_kind == Kind::Jpeg ? "JPEG" : nullptr;
+        image = QImage::fromData(m_data, formatHint);
+        if (image.isNull() && formatHint)
+            image = QImage::fromData(m_data);  // mislabelled
+    }
     if (image.isNull())
         return false;
 

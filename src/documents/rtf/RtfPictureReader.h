@@ -7,7 +7,8 @@
 #include <QTextFormat>
 
 // Reads one \pict group: its kind, size and data, given as hex text or as \bin bytes.
-// PNG and JPEG pictures are decoded; metafiles and device bitmaps are not.
+// PNG, JPEG and DIB pictures are decoded, and the bitmap of a WMF or EMF metafile (see
+// RtfMetafile); device-dependent bitmaps and other metafiles are not.
 class RtfPictureReader
 {
 public:
@@ -24,7 +25,7 @@ public:
     bool finish(QImage &image, QTextImageFormat &format) const;
 
 private:
-    enum class Kind { Unknown, Png, Jpeg, Unsupported };
+    enum class Kind { Unknown, Png, Jpeg, Dib, Wmf, Emf, Unsupported };
 
     Kind m_kind = Kind::Unknown;
     QByteArray m_data;

@@ -18,7 +18,7 @@ void RtfRowDefinitions::start(int level)
     m_level = clampLevel(level);
     current() = RtfRowDef{};
     m_cell = RtfCellDef{};
-    m_cellBorder = false;
+    m_cellSide = -1;
 }
 
 const RtfRowDef &RtfRowDefinitions::row(int level) const
@@ -52,15 +52,51 @@ bool RtfRowDefinitions::controlWord(RtfKeyword keyword, int param, const QColor 
     case RtfKeyword::Cellx:
         addCell(param);
         break;
-    case RtfKeyword::CellBorder:
-        m_cellBorder = true;
+    case RtfKeyword::Clpadt:
+        m_cell.padding[RtfCellDef::Top] = std::clamp(param, 0, 1440);
+        break;
+    case RtfKeyword::Clpadl:
+        m_cell.padding[RtfCellDef::Left] = std::clamp(param, 0, 1440);
+        break;
+    case RtfKeyword::Clpadb:
+        m_cell.padding[RtfCellDef::Bottom] = std::clamp(param, 0, 1440);
+        break;
+    case RtfKeyword::Clpadr:
+        m_cell.padding[RtfCellDef::Right] = std::clamp(param, 0, 1440);
+        break;
+    case RtfKeyword::Trrh:
+        current().height = std::clamp(param, -RtfMaxLength, RtfMaxLength);
+        break;
+    case RtfKeyword::ClbrdrTop:
+        m_cellSide = RtfCellDef::Top;
+        break;
+    case RtfKeyword::ClbrdrLeft:
+        m_cellSide = RtfCellDef::Left;
+        break;
+    case RtfKeyword::ClbrdrBottom:
+        m_cellSide = RtfCellDef::Bottom;
+        break;
+    case RtfKeyword::ClbrdrRight:
+        m_cellSide = RtfCellDef::Right;
         break;
     case RtfKeyword::OtherBorder:
-        m_cellBorder = false;
+        m_cellSide = -1;
         break;
     case RtfKeyword::BorderStyle:
-        if (m_cellBorder)
-            m_cell.border = true;
+        if (m_cellSide >= 0 && m_cell.borders[m_cellSide] == 0)
+            m_cell.borders[m_cellSide] = DefaultBorderWidth;
+        break;
+    case RtfKeyword::Brdrw:
+        if (m_cellSide < 0)
+            return false;
+        // A width only widens a line that a style word has drawn.
+        if (m_cell.borders[m_cellSide] != 0 && param > 0)
+            m_cell.borders[m_cellSide] = std::clamp(param, 1, MaxBorderWidth);
+        break;
+    case RtfKeyword::Brdrnone:
+        if (m_cellSide < 0)
+            return false;
+        m_cell.borders[m_cellSide] = 0;
         break;
     case RtfKeyword::Clmgf:
         m_cell.mergeFirst = true;
@@ -98,8 +134,9 @@ void RtfRowDefinitions::addCell(int right)
     if (def.cells.size() < MaxCellsPerRow) {
         // Edges add up: room for every cell of a row at the largest width.
         m_cell.right = std::clamp(right, -RtfMaxLength, (MaxCellsPerRow + 1) * RtfMaxLength);
+        m_cell.border = std::any_of(m_cell.borders.cbegin(), m_cell.borders.cend(), [](int w) { return w > 0; });
         def.cells.append(m_cell);
     }
     m_cell = RtfCellDef{};
-    m_cellBorder = false;
+    m_cellSide = -1;
 }

@@ -25,5 +25,5 @@ private:
     std::array<RtfRowDef, RtfContentBuilder::MaxNesting + 1> m_rows;
     int m_level = 1;
     RtfCellDef m_cell;        // properties collect until their \cellx
-    bool m_cellBorder = false;  // the last border word was one of the cell's
+    int m_cellSide = -1;  // the side of the cell the last border word named, -1 for none
 };

@@ -3,6 +3,7 @@
 #include "documents/rtf/RtfCodePage.h"
 #include "documents/rtf/RtfContent.h"
 #include "documents/rtf/RtfListMarker.h"
+#include "documents/report/TextProperties.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -11,6 +12,8 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QUrl>
+
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -40,6 +43,51 @@ const char *numberStyleWord(QTextListFormat::Style style)
     case QTextListFormat::ListUpperRoman: return "\\pnucrm";
     default: return "\\pndec";
     }
+}
+
+// \levelnfc of a Qt list style.
+int numberFormat(QTextListFormat::Style style)
+{
+    switch (style) {
+    case QTextListFormat::ListUpperRoman: return 1;
+    case QTextListFormat::ListLowerRoman: return 2;
+    case QTextListFormat::ListUpperAlpha: return 3;
+    case QTextListFormat::ListLowerAlpha: return 4;
+    case QTextListFormat::ListDisc:
+    case QTextListFormat::ListCircle:
+    case QTextListFormat::ListSquare: return 23;
+    default: return 0;
+    }
+}
+
+// The value of a number as a marker shows it: 12, "c", "iv".
+int numberValue(const QString &number)
+{
+    bool ok = false;
+    const int value = number.toInt(&ok);
+    if (ok)
+        return value;
+    static const QString romans = QStringLiteral("ivxlcdm");
+    static const int romanValues[] = {1, 5, 10, 50, 100, 500, 1000};
+    const QString lower = number.toLower();
+    if (lower.size() > 1 || lower == u"i") {
+        int total = 0;
+        for (qsizetype i = 0; i < lower.size(); ++i) {
+            const qsizetype at = romans.indexOf(lower[i]);
+            if (at < 0)
+                return 1;
+            const int v = romanValues[at];
+            const qsizetype next = i + 1 < lower.size() ? romans.indexOf(lower[i + 1]) : -1;
+            total += next >= 0 && romanValues[next] > v ? -v : v;
+        }
+        return std::max(1, total);
+    }
+    return lower.isEmpty() ? 1 : lower[0].unicode() - u'a' + 1;
+}
+
+QByteArray hexByte(int value)
+{
+    return "\\'" + QByteArray::number(value & 0xff, 16).rightJustified(2, '0');
 }
 
 const char *underlineWord(QTextCharFormat::UnderlineStyle style)
@@ -85,10 +133,11 @@ RtfWriter::RtfWriter(const QTextDocument *document)
 QByteArray RtfWriter::run()
 {
     writeChildren(children(m_document->rootFrame()->begin()), 0, false);
-    return header() + m_body + "}\r\n";
+    const QByteArray lists = listTable();  // may add the fonts of bullets
+    return header(lists) + m_body + "}\r\n";
 }
 
-QByteArray RtfWriter::header() const
+QByteArray RtfWriter::header(const QByteArray &lists) const
 {
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\r\n{\\fonttbl";
     for (int i = 0; i < m_fonts.size(); ++i) {
@@ -103,7 +152,7 @@ QByteArray RtfWriter::header() const
         out += "\\red" + QByteArray::number(color.red()) + "\\green" + QByteArray::number(color.green())
              + "\\blue" + QByteArray::number(color.blue()) + ';';
     }
-    out += "}\r\n{\\*\\generator Wendolin " WENDOLIN_VERSION ";}\\viewkind4\r\n";
+    out += "}\r\n" + lists + "{\\*\\generator Wendolin " WENDOLIN_VERSION ";}\\viewkind4\r\n";
     return out;
 }
 
@@ -181,7 +230,10 @@ void RtfWriter::writeParagraphFormat(const QTextBlock &block)
     else if (alignment & Qt::AlignRight)
         m_body += "\\qr";
 
-    if (const QTextList *list = block.textList()) {
+    if (format.hasProperty(report::TextProperty::ListLeftIndent)) {
+        writeWord("\\fi", twips(format.doubleProperty(report::TextProperty::ListFirstIndent)));
+        writeWord("\\li", twips(format.doubleProperty(report::TextProperty::ListLeftIndent)));
+    } else if (const QTextList *list = block.textList()) {
         writeWord("\\fi", -ListIndent / 2);
         writeWord("\\li", qint64(ListIndent) * list->format().indent());
     } else {
@@ -217,7 +269,11 @@ void RtfWriter::writeParagraphFormat(const QTextBlock &block)
         break;
     }
 
+    const QVariantList leaders = format.property(report::TextProperty::TabLeaders).toList();
     for (const QTextOption::Tab &tab : format.tabPositions()) {
+        if (std::any_of(leaders.cbegin(), leaders.cend(),
+                        [&tab](const QVariant &leader) { return qAbs(leader.toDouble() - tab.position) < 0.5; }))
+            m_body += "\\tldot";
         if (tab.type == QTextOption::RightTab)
             m_body += "\\tqr";
         else if (tab.type == QTextOption::CenterTab)
@@ -228,11 +284,57 @@ void RtfWriter::writeParagraphFormat(const QTextBlock &block)
     }
     if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         m_body += "\\pagebb";
+    writeBorders(format);
 }
 
-// Lists are written the old way, as a marker text and a \pn definition per paragraph:
-// every reader understands it and no list table is needed.
+void RtfWriter::writeBorders(const QTextBlockFormat &format)
+{
+    using namespace report;
+    const struct {
+        int property;
+        const char *word;
+    } sides[] = {{TextProperty::BorderTop, "\\brdrt"}, {TextProperty::BorderLeft, "\\brdrl"},
+                 {TextProperty::BorderBottom, "\\brdrb"}, {TextProperty::BorderRight, "\\brdrr"}};
+    for (const auto &side : sides) {
+        const int width = twips(format.doubleProperty(side.property));
+        if (width <= 0)
+            continue;
+        m_body += side.word;
+        m_body += "\\brdrs";
+        writeWord("\\brdrw", width);
+        if (const int spacing = twips(format.doubleProperty(TextProperty::BorderSpacing)))
+            writeWord("\\brsp", spacing);
+        if (format.hasProperty(TextProperty::BorderColour))
+            writeWord("\\brdrcf", colorIndex(format.colorProperty(TextProperty::BorderColour)));
+    }
+}
+
+// A list paragraph names its list and level, and carries its marker as \\listtext, so that
+// readers without lists show the same number.
 void RtfWriter::writeListMarker(const QTextBlock &block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    if (!block.textList() && !format.hasProperty(report::TextProperty::ListMarker))
+        return;
+    const QString marker = RtfListMarker::text(block);
+    const int number = listNumber(block);
+    const int level = listLevel(block);
+    m_body += "{\\listtext\\pard\\plain ";
+    const QTextCharFormat markerFormat =
+        format.property(report::TextProperty::ListMarkerFormat).value<QTextFormat>().toCharFormat();
+    if (markerFormat.isValid())
+        writeCharFormat(markerFormat);
+    m_body += ' ';
+    writeText(m_body, marker);
+    m_body += "\\tab}";
+    writeOldListDefinition(block);
+    writeWord("\\ls", number);
+    writeWord("\\ilvl", level);
+    m_body += ' ';
+}
+
+// The list style as the old \\pn definition too, for readers of before list tables.
+void RtfWriter::writeOldListDefinition(const QTextBlock &block)
 {
     const QTextList *list = block.textList();
     if (!list)
@@ -252,15 +354,12 @@ void RtfWriter::writeListMarker(const QTextBlock &block)
             font = QByteArray::number(fontIndex(QStringLiteral("Symbol")));
             bullet = "\\'b7";
         }
-        m_body += "{\\pntext\\f" + font + ' ' + bullet + "\\tab}{\\*\\pn\\pnlvlblt\\pnf" + font
-                + "\\pnindent0{\\pntxtb " + bullet + "}}";
+        m_body += "{\\*\\pn\\pnlvlblt\\pnf" + font + "\\pnindent0{\\pntxtb " + bullet + "}}";
         return;
     }
     const QString suffix = format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix()
                                                                               : QStringLiteral(".");
-    m_body += "{\\pntext ";
-    writeText(m_body, RtfListMarker::text(block));
-    m_body += "\\tab}{\\*\\pn\\pnlvlbody\\pnindent0\\pnstart1";
+    m_body += "{\\*\\pn\\pnlvlbody\\pnindent0\\pnstart1";
     m_body += numberStyleWord(style);
     if (!format.numberPrefix().isEmpty()) {
         m_body += "{\\pntxtb ";
@@ -273,6 +372,125 @@ void RtfWriter::writeListMarker(const QTextBlock &block)
         m_body += '}';
     }
     m_body += '}';
+}
+
+int RtfWriter::listLevel(const QTextBlock &block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    if (format.hasProperty(report::TextProperty::ListLevel))
+        return std::clamp(format.intProperty(report::TextProperty::ListLevel), 0, 8);
+    const QTextList *list = block.textList();
+    return list ? std::clamp(list->format().indent() - 1, 0, 8) : 0;
+}
+
+// The number (\\ls) of the block's list, defined on first use. The lists of a file keep their
+// identity; lists made here are one list per QTextList.
+int RtfWriter::listNumber(const QTextBlock &block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    QVariant key;
+    if (format.hasProperty(report::TextProperty::ListId))
+        key = format.intProperty(report::TextProperty::ListId);
+    else if (const QTextList *list = block.textList())
+        key = QString(QString::number(reinterpret_cast<quintptr>(list)) + u'q');
+    else
+        key = QStringLiteral("p%1").arg(block.blockNumber());
+    qsizetype index = 0;
+    while (index < m_lists.size() && m_lists[index].key != key)
+        ++index;
+    if (index == m_lists.size())
+        m_lists.append(ListDefinition{key, {}});
+    const int level = listLevel(block);
+    ListLevel &entry = m_lists[index].levels[level];
+    if (!entry.used)
+        entry = levelPattern(block, level);
+    return int(index) + 1;
+}
+
+// The level's marker pattern from the marker of its first paragraph: "Artikel 3:" becomes
+// "Artikel " number ":" starting at 3; "1.2." at the second level refers to both levels.
+RtfWriter::ListLevel RtfWriter::levelPattern(const QTextBlock &block, int level)
+{
+    ListLevel result;
+    result.used = true;
+    const QString marker = RtfListMarker::text(block);
+    const QTextList *list = block.textList();
+    const QTextListFormat::Style style = list ? list->format().style() : QTextListFormat::ListDecimal;
+    result.numberFormat = numberFormat(style);
+    const QTextCharFormat markerFormat =
+        block.blockFormat().property(report::TextProperty::ListMarkerFormat).value<QTextFormat>().toCharFormat();
+    // A marker in a font of its own (the document's font goes without saying).
+    if (markerFormat.isValid() && !markerFormat.fontFamilies().toStringList().isEmpty()
+        && markerFormat.fontFamilies().toStringList().constFirst() != m_fonts.constFirst())
+        result.font = markerFormat.fontFamilies().toStringList().constFirst();
+
+    static const QRegularExpression numbers(QStringLiteral("\\d+|\\b[a-zA-Z]{1,4}\\b"));
+    QList<QRegularExpressionMatch> found;
+    if (result.numberFormat != 23) {
+        for (QRegularExpressionMatchIterator it = numbers.globalMatch(marker); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            // Words around the number ("Artikel") are text; only the last groups count.
+            if (match.captured().front().isDigit() || match.captured().size() <= 4)
+                found.append(match);
+        }
+        // Only numbers count where the marker has any.
+        if (std::any_of(found.cbegin(), found.cend(), [](const auto &m) { return m.captured().front().isDigit(); }))
+            found.removeIf([](const auto &m) { return !m.captured().front().isDigit(); });
+        while (found.size() > level + 1)
+            found.removeFirst();
+    }
+    QByteArray text;
+    int length = 0;
+    qsizetype from = 0;
+    const int firstLevel = level + 1 - int(found.size());
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        const QString before = marker.mid(from, found[i].capturedStart() - from);
+        writeText(text, before);
+        length += int(before.size());
+        text += hexByte(firstLevel + int(i));
+        result.numbers += hexByte(length + 1);
+        ++length;
+        from = found[i].capturedEnd();
+    }
+    const QString after = marker.mid(from);
+    writeText(text, after);
+    length += int(after.size());
+    if (!found.isEmpty())
+        result.start = numberValue(found.last().captured());
+    else
+        result.numberFormat = 23;
+    result.text = hexByte(length) + text;
+    return result;
+}
+
+QByteArray RtfWriter::listTable()
+{
+    if (m_lists.isEmpty())
+        return {};
+    QByteArray out = "{\\*\\listtable";
+    for (qsizetype i = 0; i < m_lists.size(); ++i) {
+        out += "\r\n{\\list\\listtemplateid" + QByteArray::number(i + 1);
+        for (int level = 0; level < 9; ++level) {
+            ListLevel entry = m_lists[i].levels[level];
+            if (!entry.used) {  // a level no paragraph uses: plain numbers
+                entry.text = hexByte(2) + hexByte(level) + '.';
+                entry.numbers = hexByte(1);
+            }
+            out += "{\\listlevel\\levelnfc" + QByteArray::number(entry.numberFormat) + "\\leveljc0\\levelfollow0"
+                 + "\\levelstartat" + QByteArray::number(entry.start) + "{\\leveltext " + entry.text + ";}"
+                 + "{\\levelnumbers " + entry.numbers + ";}";
+            if (!entry.font.isEmpty())
+                out += "\\f" + QByteArray::number(fontIndex(entry.font));
+            out += "\\fi-360\\li" + QByteArray::number(ListIndent * (level + 1)) + '}';
+        }
+        out += "\\listid" + QByteArray::number(i + 1) + '}';
+    }
+    out += "}\r\n{\\*\\listoverridetable";
+    for (qsizetype i = 0; i < m_lists.size(); ++i) {
+        out += "{\\listoverride\\listid" + QByteArray::number(i + 1) + "\\listoverridecount0\\ls"
+             + QByteArray::number(i + 1) + '}';
+    }
+    return out + "}\r\n";
 }
 
 void RtfWriter::writeFragments(const QTextBlock &block)

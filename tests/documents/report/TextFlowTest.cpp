@@ -69,7 +69,7 @@ TEST_F(TextFlowTest, LongTextFlowsOverPagesBetweenItsPositions)
     // The slices are consecutive parts of one document.
     const RichTextItem *first = model.page(0).itemsOf<RichTextItem>()[0];
     const RichTextItem *second = model.page(1).itemsOf<RichTextItem>()[0];
-    EXPECT_EQ(first->document, second->document);
+    EXPECT_EQ(first->layout, second->layout);
     EXPECT_NEAR(second->documentTop, first->documentTop + first->rect.height(), 0.5);
     // Printing goes on under the text.
     const Page &last = model.page(model.pageCount() - 1);

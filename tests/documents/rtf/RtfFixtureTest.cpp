@@ -99,7 +99,8 @@ TEST(RtfFixtures, EveryFixtureIsThere)
     EXPECT_EQ(fixtureNames(), QStringList({QStringLiteral("hand_table_quirks.rtf"), QStringLiteral("hand_word.rtf"),
                                            QStringLiteral("hand_wordpad.rtf"), QStringLiteral("libreoffice_characters.rtf"),
                                            QStringLiteral("libreoffice_letter.rtf"), QStringLiteral("libreoffice_lists.rtf"),
-                                           QStringLiteral("libreoffice_picture.rtf"), QStringLiteral("libreoffice_table.rtf")}));
+                                           QStringLiteral("libreoffice_numbering.rtf"), QStringLiteral("libreoffice_picture.rtf"),
+                                           QStringLiteral("libreoffice_print_layout.rtf"), QStringLiteral("libreoffice_table.rtf")}));
     EXPECT_FALSE(fixtureLogo().isNull());
 }
 

@@ -4,6 +4,7 @@
 
 #include "documents/rtf/RtfReader.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QTextCursor>
 #include <QTextList>
@@ -623,6 +624,101 @@ TEST(RtfReaderPictures, APictureWithoutASizeOfItsOwnFillsItsShape)
     for (qsizetype i = 0; i < found.size(); ++i) {
         EXPECT_DOUBLE_EQ(found[i].width(), sizes[i].width) << i;
         EXPECT_DOUBLE_EQ(found[i].height(), sizes[i].height) << i;
+    }
+}
+
+namespace {
+
+// A red picture of 4 x 3 pixels as a packed DIB: a BMP file without its 14-byte file header.
+QByteArray packedDib()
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bmp.mid(14);
+}
+
+void appendLe(QByteArray &out, quint32 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.append(char((value >> (8 * i)) & 0xff));
+}
+
+// A Windows metafile that draws the DIB with META_STRETCHDIB, as WordPad wraps a pasted logo.
+QByteArray wmfWithDib(const QByteArray &dib)
+{
+    QByteArray wmf;
+    appendLe(wmf, 1, 2);      // in memory
+    appendLe(wmf, 9, 2);      // header words
+    appendLe(wmf, 0x0300, 2); // version
+    appendLe(wmf, 0, 4);      // size, not checked
+    appendLe(wmf, 0, 2);      // objects
+    appendLe(wmf, 0, 4);      // largest record
+    appendLe(wmf, 0, 2);
+    QByteArray record;
+    appendLe(record, 0x0F43, 2); // META_STRETCHDIB
+    for (int i = 0; i < 11; ++i)
+        appendLe(record, 0, 2);
+    record += dib;
+    if (record.size() % 2)
+        record.append('\0');
+    appendLe(wmf, quint32(record.size() / 2 + 2), 4);
+    wmf += record;
+    appendLe(wmf, 3, 4); // META_EOF
+    appendLe(wmf, 0, 2);
+    return wmf;
+}
+
+// An enhanced metafile that draws the DIB with EMR_STRETCHDIBITS.
+QByteArray emfWithDib(const QByteArray &dib)
+{
+    QByteArray emf;
+    appendLe(emf, 1, 4);  // EMR_HEADER
+    appendLe(emf, 88, 4);
+    emf += QByteArray(32, '\0');
+    appendLe(emf, 0x464D4520, 4); // " EMF"
+    emf += QByteArray(88 - emf.size(), '\0');
+    const quint32 info = 40; // BITMAPINFOHEADER without a colour table
+    QByteArray record;
+    appendLe(record, 81, 4); // EMR_STRETCHDIBITS
+    appendLe(record, quint32(80 + dib.size()), 4);
+    record += QByteArray(40, '\0');
+    appendLe(record, 80, 4);                 // offBmiSrc
+    appendLe(record, info, 4);               // cbBmiSrc
+    appendLe(record, 80 + info, 4);          // offBitsSrc
+    appendLe(record, quint32(dib.size() - info), 4);
+    record += QByteArray(80 - record.size(), '\0');
+    record += dib;
+    emf += record;
+    appendLe(emf, 14, 4); // EMR_EOF
+    appendLe(emf, 20, 4);
+    emf += QByteArray(12, '\0');
+    return emf;
+}
+
+} // namespace
+
+// Old Word and WordPad write logos as DIBs or inside metafiles; the bitmap is what shows.
+TEST(RtfReaderPictures, WindowsBitmapsAndTheBitmapsOfMetafiles)
+{
+    const QByteArray dib = packedDib();
+    const struct {
+        const char *words;
+        QByteArray data;
+    } kinds[] = {{"\\dibitmap0", dib}, {"\\wmetafile8", wmfWithDib(dib)}, {"\\emfblip", emfWithDib(dib)}};
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.words);
+        const auto document = read(RtfTest::document(QByteArray("A{\\pict") + kind.words
+                                                     + "\\picwgoal600\\pichgoal450\n" + kind.data.toHex() + "}B"));
+        const QList<QTextImageFormat> found = pictures(*document);
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_DOUBLE_EQ(found.first().width(), 40);
+        const QImage image = pictureImage(*document, found.first());
+        ASSERT_EQ(image.size(), QSize(4, 3));
+        EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::red));
     }
 }
 
