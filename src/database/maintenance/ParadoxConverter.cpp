@@ -265,7 +265,7 @@ bool ParadoxConverter::convert(int k, const QString &source, Target target, Main
     const QDir data(m_dbf.dataDirectory());
     const QString fileName = m_dbf.fileNameOf(k);
     const QString targetPath = data.filePath(fileName);
-    const QString scratch = data.filePath(QLatin1Char('.') + fileName + QStringLiteral(".paradox"));
+    const QString scratch = OutputFile::scratchPath(targetPath, QStringLiteral("paradox"));
     const TableSchema &schema = tableSchema(k);
     const FieldDefs &fields = schema.fields;
     ParadoxConversionReport done;

@@ -88,6 +88,7 @@ bool write(const QString &paradoxPath, const QString &csvPath, QString *problem,
         });
         if (!written || file.write(buffer) != buffer.size() || !file.commit()) {
             *problem = file.errorText();
+            file.discard();
             return false;
         }
         if (records)
