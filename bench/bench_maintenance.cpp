@@ -2,6 +2,7 @@
 // backup to a zip archive beside "zip -r" of the same files, and CSV export of the article
 // table beside "sqlite3 -csv". The external programs are skipped when they are not installed.
 #include "BenchmarkMain.h"
+#include "ScaleText.h"
 #include "database/Schema.h"
 #include "database/Sqlite.h"
 #include "database/TDm_DBFuncties.h"
@@ -34,20 +35,6 @@ QTemporaryDir &outputDirectory()
 {
     static QTemporaryDir directory;
     return directory;
-}
-
-const QStringList words = {"tegel", "beton", "grijs", "antraciet", "buxus", "haag", "gazon", "graszode", "zand",
-                           "grind", "split", "boomschors", "klinker", "opsluitband", "taxus", "lavendel", "heester",
-                           "vaste plant", "bloembol", "schutting", "paal", "hout", "gecoat", "30x30", "60x40", "keramisch"};
-
-QString phrase(quint32 seed, int count)
-{
-    QStringList parts;
-    for (int i = 0; i < count; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        parts << words[int(seed >> 16) % words.size()];
-    }
-    return parts.join(QLatin1Char(' '));
 }
 
 void fill(const QString &path, const QString &sql, int rows, const std::function<QVariantList(int)> &row)

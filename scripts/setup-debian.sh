@@ -7,6 +7,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xdg-utils
     libxml2-dev libxml2-utils
+    qt6-translations-l10n
 )
 missing=()
 for package in "${packages[@]}"; do

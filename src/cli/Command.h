@@ -32,3 +32,4 @@ QList<Command> printCommands();
 QList<Command> rtfCommands();
 QList<Command> estimateCommands();
 QList<Command> pricatCommands();
+QList<Command> paradoxCommands();

@@ -20,6 +20,7 @@ QList<Command> allCommands()
     commands << rtfCommands();
     commands << estimateCommands();
     commands << pricatCommands();
+    commands << paradoxCommands();
     return commands;
 }
 

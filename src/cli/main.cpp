@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "core/ProcessLocale.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("wendolin"));
+    ProcessLocale::install();
     QTextStream out(stdout);
     QTextStream err(stderr);
     QString error;

@@ -2,7 +2,9 @@
 
 #include "core/Dlg.h"
 #include "frame/AboutBox.h"
+#include "frame/DesktopOpen.h"
 #include "frame/KeypadDecimalFilter.h"
+#include "frame/MenuKeys.h"
 #include "frame/ShowModal.h"
 #include "frame/WidgetPlacement.h"
 #include "frame/WidgetUpdateView.h"
@@ -32,6 +34,10 @@ const QString textNotAvailable = QStringLiteral("Deze functie is nog niet beschi
 const QString textSettingsNotSaved =
     QStringLiteral("De gebruikersinstellingen konden niet worden opgeslagen in %1.");
 const QString remoteSupportAddress = QStringLiteral("https://www.teamviewer.com/nl/download/");
+const QString textUpdatesFromPackageManager = QStringLiteral(
+    "Nieuwe versies van dit programma komen via het pakketbeheer van uw systeem "
+    "(op Linux bijvoorbeeld \"Software bijwerken\" of \"sudo apt upgrade\").\r\n"
+    "Een eigen update-adres kunt u instellen in Pendrako.ini, onder [Update] met Server=.");
 
 struct DatabaseEntry {
     const char *caption;
@@ -81,6 +87,8 @@ TForm_Main::TForm_Main(MainWindowSetup setup, QWidget *parent)
     setCentralWidget(client);
 
     buildMenus();
+    MenuKeys::assign(menuBar());
+    MenuKeys::addMenuBarKey(this, menuBar());
     buildStatusBar();
     loadBackground();
     qApp->installEventFilter(new KeypadDecimalFilter(this));
@@ -99,7 +107,7 @@ TForm_Main::~TForm_Main()
 
 void TForm_Main::buildMenus()
 {
-    QMenu *bestand = addMenu(QStringLiteral("Bestand"), QStringLiteral("Menu_Bestand"),
+    QMenu *bestand = addMenu(QStringLiteral("&Bestand"), QStringLiteral("Menu_Bestand"),
                              QStringLiteral("Bestanden bewerken"));
     addWindowEntry(bestand, QStringLiteral("Normen"), QStringLiteral("Action_Normen_Groepen"),
                    QStringLiteral("Normen en Groepen"));
@@ -118,7 +126,7 @@ void TForm_Main::buildMenus()
     einde->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     connect(einde, &QAction::triggered, this, &TForm_Main::Action_AfsluitenExecute);
 
-    QMenu *module = addMenu(QStringLiteral("Module"), QStringLiteral("Menu_Module"));
+    QMenu *module = addMenu(QStringLiteral("&Module"), QStringLiteral("Menu_Module"));
     addWindowEntry(module, QStringLiteral("Voorcalculatie"), QStringLiteral("Action_Begroten"),
                    QStringLiteral("Voorcalculatie invoeren"));
     addWindowEntry(module, QStringLiteral("Facturering"), QStringLiteral("Action_Facturering"),
@@ -129,7 +137,7 @@ void TForm_Main::buildMenus()
     addWindowEntry(module, QStringLiteral("Tekstverwerker"), QStringLiteral("MenuItem_Tekstverwerker"),
                    QStringLiteral("Start de ingebouwde tekstverwerker"));
 
-    QMenu *beheer = addMenu(QStringLiteral("Beheer"), QStringLiteral("Menu_Beheer"));
+    QMenu *beheer = addMenu(QStringLiteral("B&eheer"), QStringLiteral("Menu_Beheer"));
     for (const DatabaseEntry &entry : databaseEntries) {
         if (entry.separatorBefore)
             beheer->addSeparator();
@@ -139,7 +147,7 @@ void TForm_Main::buildMenus()
         connect(action, &QAction::triggered, this, [this, operation] { openDatabaseFunctions(operation); });
     }
 
-    QMenu *help = addMenu(QStringLiteral("Help"), QStringLiteral("Menu_Help"));
+    QMenu *help = addMenu(QStringLiteral("&Help"), QStringLiteral("Menu_Help"));
     connect(addEntry(help, QStringLiteral("Help"), QStringLiteral("MenuItem_Help"), {}), &QAction::triggered,
             this, &TForm_Main::HelpClick);
     connect(addEntry(help, QStringLiteral("Teamviewer"), QStringLiteral("MenuItem_Teamviewer"), {}),
@@ -207,11 +215,22 @@ void TForm_Main::buildStatusBar()
     bar->installEventFilter(this);
 }
 
+// The firm's own "Logo.bmp" in the program folder, centred; else the program's own neutral
+// picture, filling the window.
 void TForm_Main::loadBackground()
 {
     const QString fileName = QDir(m_programFolder).filePath(QStringLiteral("Logo.bmp"));
-    if (QFileInfo::exists(fileName))
-        m_background->setPixmap(QPixmap(fileName));
+    const QPixmap logo = QFileInfo::exists(fileName) ? QPixmap(fileName) : QPixmap();
+    if (!logo.isNull()) {
+        m_background->setScaledContents(false);
+        m_background->setPixmap(logo);
+        return;
+    }
+    Q_INIT_RESOURCE(frame_resources);
+    m_background->setPixmap(QPixmap(QStringLiteral(":/frame/Achtergrond.png")));
+    m_background->setScaledContents(true);
+    m_background->setMinimumSize(1, 1);
+    m_background->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 }
 
 void TForm_Main::restoreUserSettings()
@@ -253,15 +272,20 @@ QAction *TForm_Main::action(const QString &name) const
     return findChild<QAction *>(name);
 }
 
+// Without an update address of its own the program asks no server at start-up.
 bool TForm_Main::checkForUpdatesIfDue(const QDate &today)
 {
-    return UpdateSchedule::isDue(m_lastUpdateCheck, today) && runUpdateCheck();
+    return m_updateConfig.configured && UpdateSchedule::isDue(m_lastUpdateCheck, today) && runUpdateCheck();
 }
 
 bool TForm_Main::runUpdateCheck()
 {
     if (m_updateRunning)
         return false;
+    if (!m_updateConfig.configured) {
+        Dlg::information(textUpdatesFromPackageManager);
+        return false;
+    }
     const QScopedValueRollback running(m_updateRunning, true);
     m_lastUpdateCheck = QDate::currentDate();
 
@@ -315,12 +339,12 @@ void TForm_Main::Action_CheckUpdateExecute()
 
 void TForm_Main::HelpClick()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(m_programFolder).filePath(QStringLiteral("handleiding.pdf"))));
+    DesktopOpen::manual(m_programFolder);
 }
 
 void TForm_Main::TeamviewerClick()
 {
-    QDesktopServices::openUrl(QUrl(remoteSupportAddress));
+    DesktopOpen::address(QUrl(remoteSupportAddress), QStringLiteral("de downloadpagina voor hulp op afstand"));
 }
 
 void TForm_Main::InformatieClick()

@@ -1,5 +1,7 @@
+#include "core/ProcessLocale.h"
 #include "frame/Application.h"
 #include "frame/DiagnosticLog.h"
+#include "frame/MenuKeys.h"
 #include "frame/ProgramInfo.h"
 #include "frame/ShowModal.h"
 #include "frame/TForm_Main.h"
@@ -8,6 +10,7 @@
 #include "frame/WidgetPresenter.h"
 #include "frame/data/TRtfEditor.h"
 #include "database/TDm_DBFuncties.h"
+#include "database/maintenance/ParadoxInstallation.h"
 #include "database/maintenance/window/TFrm_DBFuncties.h"
 #include "registers/adres/window/TForm_Adres.h"
 #include "registers/artik/window/TForm_Artikel.h"
@@ -29,6 +32,8 @@ std::shared_ptr<TDm_DBFuncties> createDatabaseFunctionsModule()
     QString problem;
     if (!module->prepareDataDirectory(&problem))
         Dlg::error(problem);
+    else
+        ParadoxInstallation::offerConversion(*module);
     return module;
 }
 
@@ -67,6 +72,8 @@ int main(int argc, char *argv[])
 {
     Application app(argc, argv);
     QApplication::setApplicationName(ProgramInfo::programName());
+    ProcessLocale::install();
+    MenuKeys::enableAltKeyNavigation();
     WidgetPresenter presenter;
     Dlg::setPresenter(&presenter);
 

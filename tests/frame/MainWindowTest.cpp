@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -129,7 +130,8 @@ TEST_F(MainWindowTest, MenusHoldEveryEntryWithItsHintAndShortcut)
     ASSERT_EQ(menus.size(), expected.size());
     for (qsizetype m = 0; m < menus.size(); ++m) {
         SCOPED_TRACE(expected[m].title);
-        EXPECT_EQ(menus[m]->text(), QString::fromUtf8(expected[m].title));
+        // Menus carry "&" mnemonics.
+        EXPECT_EQ(QString(menus[m]->text()).remove(u'&'), QString::fromUtf8(expected[m].title));
         EXPECT_EQ(menus[m]->statusTip(), QString::fromUtf8(expected[m].hint));
         const QList<QAction *> entries = menus[m]->menu()->actions();
         ASSERT_EQ(entries.size(), expected[m].entries.size());
@@ -140,7 +142,7 @@ TEST_F(MainWindowTest, MenusHoldEveryEntryWithItsHintAndShortcut)
                 EXPECT_TRUE(entries[e]->isSeparator());
                 continue;
             }
-            EXPECT_EQ(entries[e]->text(), QString::fromUtf8(entry.caption));
+            EXPECT_EQ(QString(entries[e]->text()).remove(u'&'), QString::fromUtf8(entry.caption));
             EXPECT_EQ(entries[e]->objectName(), QString::fromUtf8(entry.name));
             EXPECT_EQ(entries[e]->statusTip(), QString::fromUtf8(entry.hint));
             EXPECT_EQ(entries[e]->shortcut().toString(), QString::fromUtf8(entry.shortcut));
@@ -260,8 +262,11 @@ TEST_F(MainWindowTest, StatusBarShowsHintsBesideTheKeyIndicators)
 TEST_F(MainWindowTest, BackgroundIsTheLogoFromTheProgramFolder)
 {
     {
+        // Without a logo of the firm's own, the program's own picture fills the window.
         TForm_Main window(setup());
-        EXPECT_TRUE(window.findChild<QLabel *>(QStringLiteral("Image_Background"))->pixmap().isNull());
+        const auto *background = window.findChild<QLabel *>(QStringLiteral("Image_Background"));
+        EXPECT_FALSE(background->pixmap().isNull());
+        EXPECT_TRUE(background->hasScaledContents());
     }
     QImage logo(64, 32, QImage::Format_RGB32);
     logo.fill(Qt::darkGreen);
@@ -270,6 +275,7 @@ TEST_F(MainWindowTest, BackgroundIsTheLogoFromTheProgramFolder)
     auto *background = window.findChild<QLabel *>(QStringLiteral("Image_Background"));
     EXPECT_EQ(background->pixmap().size(), QSize(64, 32));
     EXPECT_EQ(background->alignment(), Qt::AlignCenter);
+    EXPECT_FALSE(background->hasScaledContents());
     EXPECT_FALSE(window.findChild<QProgressBar *>(QStringLiteral("ProgressBar"))->isVisibleTo(&window));
 }
 
@@ -354,6 +360,14 @@ TEST_F(MainWindowTest, HelpAndRemoteSupportOpenTheirAddresses)
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
     TForm_Main window(setup());
+    const QString manual = m_folder.filePath(QStringLiteral("handleiding.pdf"));
+    // Without a manual the user is told so, instead of nothing happening.
+    window.action(QStringLiteral("MenuItem_Help"))->trigger();
+    ASSERT_EQ(m_script.messages().size(), 1);
+    EXPECT_EQ(m_script.lastText(), "De handleiding is niet gevonden:\r\n" + QDir::toNativeSeparators(manual));
+    QFile pdf(manual);
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.close();
     window.action(QStringLiteral("MenuItem_Help"))->trigger();
     window.action(QStringLiteral("MenuItem_Teamviewer"))->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
@@ -432,6 +446,42 @@ TEST_F(MainWindowTest, StartUpChecksForUpdatesOnlyAfterThirtyDays)
         EXPECT_FALSE(window.checkForUpdatesIfDue(today));
         EXPECT_EQ(server.requests().size() - before, requests);
     }
+}
+
+// A fresh machine: no update address of its own, no picture of the firm. Start-up asks no
+// server and shows no error; "Update" says where updates come from; the program's own
+// background fills the window; the menus answer to Alt and a letter.
+TEST_F(MainWindowTest, FirstStartShowsNoErrorAndTheProgramsOwnBackground)
+{
+    MainWindowSetup fresh;
+    fresh.programFolder = m_folder.path();
+    fresh.userSettingsFile = settingsFile();
+    TForm_Main window(fresh);
+    EXPECT_FALSE(window.checkForUpdatesIfDue(QDate(2030, 1, 1)));
+    EXPECT_TRUE(m_script.messages().isEmpty());
+    const auto *background = window.findChild<QLabel *>(QStringLiteral("Image_Background"));
+    ASSERT_NE(background, nullptr);
+    EXPECT_FALSE(background->pixmap().isNull());
+
+    window.action(QStringLiteral("Action_CheckUpdate"))->trigger();
+    ASSERT_EQ(m_script.messages().size(), 1);
+    EXPECT_EQ(m_script.messages()[0].kind, Dlg::Kind::Information);
+    EXPECT_TRUE(m_script.lastText().contains(QStringLiteral("pakketbeheer"))) << m_script.lastText().toStdString();
+
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QTest::keyClick(&window, Qt::Key_M, Qt::AltModifier);
+    auto *module = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->objectName(), QStringLiteral("Menu_Module"));
+    module->close();
+    QTest::keyClick(&window, Qt::Key_F10);
+    auto *first = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->objectName(), QStringLiteral("Menu_Bestand"));
+    first->close();
+    if (const QString folder = qEnvironmentVariable("WENDOLIN_RENDER_DIR"); !folder.isEmpty())
+        window.grab().save(folder + QStringLiteral("/hoofdvenster.png"));
 }
 
 #include "MainWindowTest.moc"

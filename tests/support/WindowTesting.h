@@ -29,6 +29,16 @@ inline ScopedModalHandler handleDialog(std::function<void(QDialog *)> act)
     });
 }
 
+// Keeps a picture of a window for a person to look at, when WENDOLIN_RENDER_DIR names a folder.
+inline void renderForReview(QWidget &window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("WENDOLIN_RENDER_DIR");
+    if (folder.isEmpty())
+        return;
+    QApplication::processEvents();
+    window.grab().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
 // Column captions of a grid, left to right.
 inline QStringList gridTitles(const DbGrid *grid)
 {
@@ -38,11 +48,20 @@ inline QStringList gridTitles(const DbGrid *grid)
     return result;
 }
 
-// Texts of a menu's actions, "-" for a separator.
+// A caption without its "&" mnemonic mark ("&&" stays a literal "&").
+inline QString withoutMnemonic(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(u'&');
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return text;
+}
+
+// Texts of a menu's actions without their mnemonic marks, "-" for a separator.
 inline QStringList menuTexts(const QMenu *menu)
 {
     QStringList result;
     for (QAction *action : menu->actions())
-        result << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        result << (action->isSeparator() ? QStringLiteral("-") : withoutMnemonic(action->text()));
     return result;
 }

@@ -23,6 +23,22 @@ QVariant ConversionRule::OldRecord::value(const QString &name) const
 
 ConversionRule::ConversionRule(const TDm_DBFuncties &dbf) : m_dbf(dbf) {}
 
+QVariant ConversionRule::typeDefault(FieldType type)
+{
+    switch (type) {
+    case FieldType::Alpha: return QString();
+    case FieldType::Integer:
+    case FieldType::AutoInc: return 0;
+    case FieldType::Number:
+    case FieldType::Money: return 0.0;
+    case FieldType::Logical: return false;
+    case FieldType::ShortInteger:
+    case FieldType::Date:
+    case FieldType::Memo: return {};
+    }
+    return {};
+}
+
 ConversionRule::~ConversionRule() = default;
 
 bool ConversionRule::supply(Table &copy, const QString &field, const QVariant &value)

@@ -31,6 +31,9 @@ public:
     // Sets the field of the copy's current record; true when the rule decided the field, so the
     // type default is not applied (it may also decide to leave the field empty).
     bool apply(int k, const QString &field, const OldRecord &old, Table &copy);
+    // The value a field gets when neither the old table nor a rule gives one; empty for short
+    // integer, date and memo fields.
+    static QVariant typeDefault(FieldType type);
 
 private:
     // The result field of the record of table k whose keyField equals key; empty when none.

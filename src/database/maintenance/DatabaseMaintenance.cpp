@@ -11,6 +11,7 @@
 #include "database/maintenance/DataBackup.h"
 #include "database/maintenance/DataRestore.h"
 #include "database/maintenance/MaintenanceProgress.h"
+#include "database/maintenance/ParadoxConverter.h"
 #include "database/maintenance/SafetyBackup.h"
 #include "database/maintenance/TableConverter.h"
 #include "database/maintenance/TableFileNames.h"
@@ -65,6 +66,13 @@ bool DatabaseMaintenance::ConvertTable(int k)
 {
     m_note.clear();
     QString problem;
+    if (!ParadoxConverter::paradoxFile(m_dbf.dataDirectory(), m_dbf.fileNameOf(k)).isEmpty()) {
+        ParadoxConversionReport report;
+        const bool taken = ParadoxConverter(m_dbf).convertInPlace(k, progress(), &problem, &report);
+        if (taken)
+            m_note = report.text();
+        return finish(taken, problem);
+    }
     const bool converted = TableConverter(m_dbf).convert(k, progress(), &problem);
     return finish(converted, problem);
 }

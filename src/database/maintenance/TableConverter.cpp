@@ -73,24 +73,6 @@ QVariant storageValue(FieldType type, const QVariant &value)
     }
 }
 
-// The value a field gets when neither the old table nor a rule gives one; empty for short
-// integer, date and memo fields.
-QVariant typeDefault(FieldType type)
-{
-    switch (type) {
-    case FieldType::Alpha: return QString();
-    case FieldType::Integer:
-    case FieldType::AutoInc: return 0;
-    case FieldType::Number:
-    case FieldType::Money: return 0.0;
-    case FieldType::Logical: return false;
-    case FieldType::ShortInteger:
-    case FieldType::Date:
-    case FieldType::Memo: return {};
-    }
-    return {};
-}
-
 } // namespace
 
 bool TableConverter::convert(int k, MaintenanceProgress &progress, QString *problem)
@@ -147,7 +129,7 @@ bool TableConverter::convert(int k, MaintenanceProgress &progress, QString *prob
                 if (source[i] >= 0)
                     copy.setValue(i, oldValues[source[i]]);
                 else if (!rules.apply(k, newFields[i].name.toUpper(), old, copy))
-                    copy.setValue(i, typeDefault(newFields[i].type));
+                    copy.setValue(i, ConversionRule::typeDefault(newFields[i].type));
             }
             for (int i = 0; i < newFields.size(); ++i)
                 insert.bind(i + 1, storageValue(newFields[i].type, copy.value(i)));

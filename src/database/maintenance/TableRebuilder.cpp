@@ -158,6 +158,11 @@ QString TableRebuilder::backupName(const QString &tableFileName) { return baseNa
 QString TableRebuilder::keyViolationName(const QString &tableFileName) { return baseName(tableFileName) + QStringLiteral("_KeyViol.db"); }
 QString TableRebuilder::problemName(const QString &tableFileName) { return baseName(tableFileName) + QStringLiteral("_Problem.db"); }
 
+void TableRebuilder::writeAside(const QString &path, const FieldDefs &fields, const QList<QVariantList> &rows)
+{
+    ::writeAside(path, fields, rows);
+}
+
 QString TableRebuilder::Report::text() const
 {
     QStringList parts{QStringLiteral("%1 records overgenomen").arg(copied)};

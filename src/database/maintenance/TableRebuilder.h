@@ -1,6 +1,10 @@
 #pragma once
 
+#include "database/FieldDef.h"
+
+#include <QList>
 #include <QString>
+#include <QVariant>
 
 class MaintenanceProgress;
 class TDm_DBFuncties;
@@ -27,6 +31,8 @@ public:
     static QString backupName(const QString &tableFileName);
     static QString keyViolationName(const QString &tableFileName);
     static QString problemName(const QString &tableFileName);
+    // Writes rows as they were read into a fresh table without keys at path, for the user to inspect.
+    static void writeAside(const QString &path, const FieldDefs &fields, const QList<QVariantList> &rows);
 
     inline static const QString structureFailure = QStringLiteral("Fout bij overname tabelstructuur");
 

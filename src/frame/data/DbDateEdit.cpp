@@ -4,7 +4,7 @@
 #include "frame/data/FieldLink.h"
 
 DbDateEdit::DbDateEdit(QWidget *parent)
-    : QLineEdit(parent), m_link(new FieldLink(this)), m_centuryStart(Formats::centuryStart())
+    : FieldLineEdit(parent), m_link(new FieldLink(this)), m_centuryStart(Formats::centuryStart())
 {
     setMaxLength(20);
     connect(m_link, &FieldLink::refresh, this, &DbDateEdit::refresh);
@@ -31,7 +31,7 @@ bool DbDateEdit::flush()
     if (!text().trimmed().isEmpty()) {
         const std::optional<QDate> date = Formats::parseDate(text(), m_centuryStart);
         if (!date) {
-            m_link->reportInvalidText();
+            m_link->reportInvalidValue(text(), QStringLiteral("geen geldige datum"));
             return false;
         }
         value = *date;

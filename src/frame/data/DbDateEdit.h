@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QLineEdit>
+#include "frame/data/FieldLineEdit.h"
 
 class DataSource;
 class FieldLink;
@@ -8,7 +8,7 @@ class FieldLink;
 // A date field shown as dd/mm/yyyy. Typed dates may use "/", "-" or "." and a two-digit year,
 // which falls in the hundred years from the century start on; the text is taken when the
 // edit is left or the record is posted.
-class DbDateEdit : public QLineEdit {
+class DbDateEdit : public FieldLineEdit {
     Q_OBJECT
 
 public:

@@ -4,7 +4,7 @@
 #include "frame/data/FieldLink.h"
 
 DbEdit::DbEdit(QWidget *parent)
-    : QLineEdit(parent), m_link(new FieldLink(this))
+    : FieldLineEdit(parent), m_link(new FieldLink(this))
 {
     connect(m_link, &FieldLink::refresh, this, &DbEdit::refresh);
     connect(this, &QLineEdit::textEdited, this, &DbEdit::onTextEdited);

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QLineEdit>
+#include "frame/data/FieldLineEdit.h"
 
 class DataSource;
 class FieldLink;
 
 // A one-line edit of a field. Text fields take every keystroke at once; other fields take the
 // text when the edit is left or the record is posted.
-class DbEdit : public QLineEdit {
+class DbEdit : public FieldLineEdit {
     Q_OBJECT
 
 public:

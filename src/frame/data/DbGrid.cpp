@@ -9,16 +9,20 @@
 #include "frame/data/GridFooter.h"
 #include "frame/data/TableActions.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 constexpr int cellPadding = 8;
+// Text columns up to this many characters wide are sized for codes.
+constexpr int codeColumnWidth = 15;
 const QString keyColumns = QStringLiteral("Columns");
 const QString keyColumn = QStringLiteral("Column%1");
 const QChar separator = u'\t';
@@ -31,8 +35,9 @@ DbGrid::DbGrid(QWidget *parent)
     setObjectName(QStringLiteral("wwDBGrid"));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                    | QAbstractItemView::AnyKeyPressed);
+    // A double-click belongs to the window ("Wijzigen"); an editor opened by it would stay
+    // behind the window's dialog and take the next key as the cell's new text.
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setItemDelegate(new GridDelegate(this));
     setWordWrap(false);
     setAlternatingRowColors(false);
@@ -103,7 +108,7 @@ void DbGrid::applyColumns(const QList<GridColumn> &columns)
         // A column of width 0 is kept (title, layout) but not shown.
         setColumnHidden(logical, columns[logical].width <= 0);
         if (columns[logical].width > 0)
-            setColumnWidth(logical, pixelWidth(columns[logical].width, characterUnit(logical)));
+            setColumnWidth(logical, shownWidth(logical, columns[logical].width));
     }
     QList<Qt::Alignment> alignments;
     for (int logical = 0; logical < columns.size(); ++logical) {
@@ -127,7 +132,10 @@ QList<GridColumn> DbGrid::columns() const
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
         GridColumn column = m_model->columns().value(logical);
-        column.width = isColumnHidden(logical) ? 0 : characterWidth(columnWidth(logical), characterUnit(logical));
+        if (isColumnHidden(logical))
+            column.width = 0;
+        else if (columnWidth(logical) != shownWidth(logical, column.width))
+            column.width = characterWidth(columnWidth(logical), characterUnit(logical));
         result << column;
     }
     return result;
@@ -166,14 +174,50 @@ int DbGrid::characterWidth(int pixels) const
     return characterWidth(pixels, fontMetrics().averageCharWidth());
 }
 
-// Dates are mostly digits: their columns count in digit widths, so ten characters hold a date.
+int DbGrid::widestDigit() const
+{
+    int widest = 0;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        widest = std::max(widest, fontMetrics().horizontalAdvance(QLatin1Char(digit)));
+    return widest;
+}
+
+int DbGrid::averageCapital() const
+{
+    int total = 0;
+    for (char capital = 'A'; capital <= 'Z'; ++capital)
+        total += fontMetrics().horizontalAdvance(QLatin1Char(capital));
+    return (total + 25) / 26;
+}
+
+// The width of one character of a column. Numbers and dates are digits; short text columns
+// hold codes ("BLOEI", "3701A"), mostly capitals and digits; longer text is mostly lower case.
 int DbGrid::characterUnit(int logical) const
 {
     const Table *t = table();
     const int field = m_model ? m_model->fieldIndex(logical) : -1;
-    if (t && field >= 0 && t->fieldDef(field).type == FieldType::Date)
-        return std::max(fontMetrics().averageCharWidth(), fontMetrics().horizontalAdvance(QLatin1Char('0')));
-    return fontMetrics().averageCharWidth();
+    const int average = fontMetrics().averageCharWidth();
+    if (!t || field < 0)
+        return average;
+    const FieldDef &def = t->fieldDef(field);
+    if (def.type == FieldType::Date || isIntegerType(def.type) || isFloatType(def.type))
+        return std::max(average, widestDigit());
+    const int characters = m_model->columns().value(logical).width;
+    if (characters > 0 && characters <= codeColumnWidth)
+        return std::max({average, widestDigit(), averageCapital()});
+    return average;
+}
+
+// A column is never narrower than its title.
+int DbGrid::titleWidth(int logical) const
+{
+    const QString title = m_model ? m_model->columns().value(logical).caption() : QString();
+    return horizontalHeader()->fontMetrics().horizontalAdvance(title) + 2 * cellPadding;
+}
+
+int DbGrid::shownWidth(int logical, int characters) const
+{
+    return std::max(pixelWidth(characters, characterUnit(logical)), titleWidth(logical));
 }
 
 int DbGrid::pixelWidth(int characters, int unit) const
@@ -185,6 +229,12 @@ int DbGrid::characterWidth(int pixels, int unit) const
 {
     const int average = std::max(1, unit);
     return std::max(1, int(std::lround(double(pixels - cellPadding) / average)));
+}
+
+void DbGrid::setTypingStartsEdit(bool on)
+{
+    setEditTriggers(on ? editTriggers() | QAbstractItemView::AnyKeyPressed
+                       : editTriggers() & ~QAbstractItemView::AnyKeyPressed);
 }
 
 void DbGrid::setCellStyler(TableModel::CellStyler styler)
@@ -336,6 +386,14 @@ int DbGrid::removeSelectedRows()
 void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
+    // A move that leaves the selection alone (a letter typed to find a row) takes the
+    // highlight along; Ctrl and Shift keep building a selection of several rows.
+    if (current.isValid() && selectionModel() && !selectionModel()->isRowSelected(current.row(), {})
+        && !(QGuiApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) && !m_keepPending) {
+        m_keepPending = true;
+        m_moveHighlight = true;
+        QMetaObject::invokeMethod(this, &DbGrid::keepCurrentHighlighted, Qt::QueuedConnection);
+    }
     if (m_syncing || !m_model || m_model->isChanging() || !current.isValid())
         return;
     Table *t = table();
@@ -377,6 +435,88 @@ void DbGrid::syncFromTable()
     const QScopedValueRollback syncing(m_syncing, true);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(index);
+}
+
+// Moving by keyboard without Shift takes the highlight along: Ctrl+Home, Ctrl+End and the
+// other Ctrl moves never leave an old row highlighted while another record is current.
+QItemSelectionModel::SelectionFlags DbGrid::selectionCommand(const QModelIndex &index, const QEvent *event) const
+{
+    if (event && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            if (!(key->modifiers() & Qt::ShiftModifier))
+                return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+            break;
+        default:
+            break;
+        }
+    }
+    return QTableView::selectionCommand(index, event);
+}
+
+// The current record is always highlighted: a selection that lost the current row (Ctrl+click
+// on it, or a cleared selection) gets it back, or the current row moves to a selected one.
+void DbGrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QTableView::selectionChanged(selected, deselected);
+    if (!m_keepPending && currentIndex().isValid() && !selectionModel()->isRowSelected(currentIndex().row(), {})) {
+        m_keepPending = true;
+        QMetaObject::invokeMethod(this, &DbGrid::keepCurrentHighlighted, Qt::QueuedConnection);
+    }
+}
+
+void DbGrid::keepCurrentHighlighted()
+{
+    m_keepPending = false;
+    const bool moveHighlight = std::exchange(m_moveHighlight, false);
+    QItemSelectionModel *selection = selectionModel();
+    const QModelIndex current = currentIndex();
+    if (!selection || !current.isValid() || selection->isRowSelected(current.row(), {}))
+        return;
+    const QModelIndexList rows = selection->selectedRows(current.column());
+    if (rows.isEmpty() || moveHighlight) {
+        const QScopedValueRollback syncing(m_syncing, true);
+        selection->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return;
+    }
+    selection->setCurrentIndex(rows.constLast(), QItemSelectionModel::NoUpdate);
+}
+
+QString DbGrid::rowCaption(int row) const
+{
+    const Table *t = table();
+    if (!m_model || !t || !t->isOpen() || row < 0 || row >= m_model->rowCount())
+        return {};
+    int column = m_captionField.isEmpty() ? -1 : columnForField(m_captionField);
+    if (column < 0) {
+        for (const char *name : {"Naam", "Omschrijving", "OmschrijvingLang"}) {
+            column = columnForField(QLatin1String(name));
+            if (column >= 0 && !isColumnHidden(column))
+                break;
+            column = -1;
+        }
+    }
+    if (column < 0)
+        column = horizontalHeader()->logicalIndex(0);
+    return m_model->index(row, column).data(Qt::DisplayRole).toString().simplified();
+}
+
+QStringList DbGrid::selectedCaptions() const
+{
+    QStringList captions;
+    for (const int row : selectedRows())
+        captions << rowCaption(row);
+    return captions;
 }
 
 void DbGrid::keyPressEvent(QKeyEvent *event)

@@ -43,6 +43,10 @@ public:
     int characterWidth(int pixels) const;
 
     void setCellStyler(TableModel::CellStyler styler);
+    // Whether a typed character starts editing the cell (on by default). Grids whose rows are
+    // changed in a dialog switch it off: a letter then finds the next row starting with it,
+    // and F2 still edits the cell.
+    void setTypingStartsEdit(bool on);
     void setReadOnly(bool readOnly);
 
     // Footers: a text per field, computed anew whenever the table's view changes.
@@ -55,6 +59,11 @@ public:
     // Selected rows in ascending order; the current row when nothing is selected.
     QList<int> selectedRows() const;
     void clearRowSelection();
+    // What names a row in a question: the caption field's text (by default the first shown of
+    // "Naam", "Omschrijving", "OmschrijvingLang", else the first column).
+    void setCaptionField(const QString &field) { m_captionField = field; }
+    QString rowCaption(int row) const;
+    QStringList selectedCaptions() const;
     // Deletes the records of the selected rows; returns how many were deleted.
     int removeSelectedRows();
 
@@ -70,17 +79,25 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyPressEvent(QKeyEvent *event) override;
     void updateGeometries() override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
 
 public:
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 private:
     int characterUnit(int logical) const;
+    int titleWidth(int logical) const;
+    int shownWidth(int logical, int characters) const;
+    int widestDigit() const;
+    int averageCapital() const;
     int pixelWidth(int characters, int unit) const;
     int characterWidth(int pixels, int unit) const;
     int footerHeight() const;
     void applyColumns(const QList<GridColumn> &columns);
     void syncFromTable();
+    void keepCurrentHighlighted();
     QString layoutKey(const QString &key) const;
 
     QPointer<DataSource> m_source;
@@ -92,4 +109,7 @@ private:
     bool m_readOnly = false;
     bool m_footerVisible = false;
     bool m_syncing = false;
+    bool m_keepPending = false;
+    bool m_moveHighlight = false;
+    QString m_captionField;
 };

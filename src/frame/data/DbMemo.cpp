@@ -2,7 +2,11 @@
 
 #include "frame/data/FieldLink.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QTextCursor>
 
 DbMemo::DbMemo(QWidget *parent)
     : QPlainTextEdit(parent), m_link(new FieldLink(this))
@@ -32,4 +36,49 @@ void DbMemo::onTextChanged()
     const QString text = toPlainText();
     if (!m_link->write(text.isEmpty() ? QVariant() : QVariant(text)))
         refresh();
+}
+
+void DbMemo::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        if (modifiers == Qt::NoModifier) {
+            // The window moves on to the next field.
+            event->ignore();
+            return;
+        }
+        if (modifiers == Qt::ControlModifier || modifiers == Qt::ShiftModifier) {
+            if (!isReadOnly())
+                textCursor().insertText(QStringLiteral("\n"));
+            event->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void DbMemo::focusInEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    switch (event->reason()) {
+    case Qt::PopupFocusReason:
+    case Qt::ActiveWindowFocusReason:
+        return;
+    case Qt::MouseFocusReason:
+        m_selectOnRelease = true;
+        break;
+    default:
+        break;
+    }
+    selectAll();
+}
+
+void DbMemo::mouseReleaseEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseReleaseEvent(event);
+    if (m_selectOnRelease) {
+        m_selectOnRelease = false;
+        if (!textCursor().hasSelection())
+            selectAll();
+    }
 }

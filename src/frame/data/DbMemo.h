@@ -5,7 +5,9 @@
 class DataSource;
 class FieldLink;
 
-// A memo field as plain text; every change is written to the field at once.
+// A memo field as plain text; every change is written to the field at once. Enter moves on to
+// the next field as in every other field, Ctrl+Enter (or Shift+Enter) starts a new line; the
+// whole text is selected when the memo is entered.
 class DbMemo : public QPlainTextEdit {
     Q_OBJECT
 
@@ -15,10 +17,16 @@ public:
     void bind(DataSource *source, const QString &field);
     FieldLink *link() const { return m_link; }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
 private:
     void refresh();
     void onTextChanged();
 
     FieldLink *m_link;
     bool m_loading = false;
+    bool m_selectOnRelease = false;
 };

@@ -4,9 +4,11 @@
 #include "frame/data/FieldLink.h"
 
 DbNumberEdit::DbNumberEdit(QWidget *parent)
-    : QLineEdit(parent), m_link(new FieldLink(this))
+    : FieldLineEdit(parent), m_link(new FieldLink(this))
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Digits, the separators and a sign: a letter can never be part of a number.
+    setAllowedCharacters(QStringLiteral("0123456789,.-+ "));
     connect(m_link, &FieldLink::refresh, this, &DbNumberEdit::refresh);
     m_link->followTyping(this, &m_dirty);
     m_link->setFlush([this] { return flush(); });
@@ -46,7 +48,7 @@ bool DbNumberEdit::flush()
     if (!text().trimmed().isEmpty()) {
         const std::optional<double> number = Formats::parseNumber(text());
         if (!number) {
-            m_link->reportInvalidText();
+            m_link->reportInvalidValue(text(), QStringLiteral("geen geldig getal"));
             return false;
         }
         value = *number;
@@ -57,9 +59,8 @@ bool DbNumberEdit::flush()
     return true;
 }
 
-void DbNumberEdit::focusInEvent(QFocusEvent *event)
+void DbNumberEdit::prepareEntry()
 {
-    QLineEdit::focusInEvent(event);
     if (!m_dirty)
         refresh();
 }

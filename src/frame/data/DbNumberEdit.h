@@ -2,7 +2,7 @@
 
 #include "core/DisplayFormat.h"
 
-#include <QLineEdit>
+#include "frame/data/FieldLineEdit.h"
 
 class DataSource;
 class FieldLink;
@@ -10,7 +10,7 @@ class FieldLink;
 // A number field: shown in its display format ("0.00;-0.00;#.##") while the edit is left,
 // and as a plain number ("1234,5") while the user types in it. The typed text is taken when
 // the edit is left or the record is posted.
-class DbNumberEdit : public QLineEdit {
+class DbNumberEdit : public FieldLineEdit {
     Q_OBJECT
 
 public:
@@ -22,7 +22,7 @@ public:
     QString displayFormat() const { return m_format.format(); }
 
 protected:
-    void focusInEvent(QFocusEvent *event) override;
+    void prepareEntry() override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:

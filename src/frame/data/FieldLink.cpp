@@ -5,7 +5,9 @@
 #include "frame/data/DataSource.h"
 #include "frame/data/TableActions.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QWidget>
 
@@ -126,5 +128,32 @@ bool FieldLink::flush()
 
 void FieldLink::reportInvalidText() const
 {
-    Dlg::warning(QStringLiteral("Ongeldige tekens. Veld: ") + m_fieldName);
+    Dlg::warning(QStringLiteral("Ongeldige tekens. Veld: ") + caption());
+}
+
+void FieldLink::reportInvalidValue(const QString &text, const QString &reason) const
+{
+    Dlg::warning(QStringLiteral("%1 is %2 (%3)").arg(text.trimmed(), reason, caption()));
+}
+
+QString FieldLink::caption() const
+{
+    if (!m_caption.isEmpty())
+        return m_caption;
+    // The label of the control, or of the row the control sits in.
+    const QList<QLabel *> labels = m_control->window()->findChildren<QLabel *>();
+    for (const QWidget *named = m_control; named && !named->isWindow(); named = named->parentWidget()) {
+        for (const QLabel *label : labels) {
+            if (label->buddy() != named)
+                continue;
+            QString text = label->text();
+            text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+            text = text.trimmed();
+            if (text.endsWith(u':'))
+                text.chop(1);
+            if (!text.isEmpty())
+                return text;
+        }
+    }
+    return m_fieldName;
 }

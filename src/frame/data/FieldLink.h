@@ -51,8 +51,16 @@ public:
     void setFlush(Flush flush) { m_flush = std::move(flush); }
     bool flush();
 
-    // "Ongeldige tekens. Veld: " and the field, for text that is no valid value.
+    // "Ongeldige tekens. Veld: " and the field's caption, for text that is no valid value.
     void reportInvalidText() const;
+    // The text, why it is refused and the field's caption: "31-02-2026 is geen geldige datum
+    // (Geboortedatum)".
+    void reportInvalidValue(const QString &text, const QString &reason) const;
+
+    // What the user knows the field by: the caption set here, else the text of the label that
+    // names the control in its window, else the field name.
+    void setCaption(const QString &caption) { m_caption = caption; }
+    QString caption() const;
 
 signals:
     void refresh();
@@ -63,6 +71,7 @@ private:
     QWidget *m_control;
     QPointer<DataSource> m_source;
     QString m_fieldName;
+    QString m_caption;
     QList<QMetaObject::Connection> m_connections;
     Flush m_flush;
     bool m_readOnly = false;

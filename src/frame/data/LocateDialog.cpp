@@ -73,12 +73,46 @@ LocateDialog::LocateDialog(TableSearch &search, const QStringList &fields, QWidg
     m_text->setFocus();
 }
 
+void LocateDialog::setFieldCaptions(const QHash<QString, QString> &captions)
+{
+    const QString chosen = currentField();
+    QList<std::pair<QString, QString>> shown; // title, field
+    for (int row = 0; row < m_fields->count(); ++row) {
+        const QString field = m_fields->item(row)->data(Qt::UserRole).toString().isEmpty()
+                                  ? m_fields->item(row)->text()
+                                  : m_fields->item(row)->data(Qt::UserRole).toString();
+        const QString title = captions.value(field).trimmed();
+        shown.append({title.isEmpty() ? field : title, field});
+    }
+    std::stable_sort(shown.begin(), shown.end(), [](const auto &a, const auto &b) {
+        return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
+    });
+    m_fields->clear();
+    for (const auto &[title, field] : std::as_const(shown)) {
+        auto *item = new QListWidgetItem(title, m_fields);
+        item->setData(Qt::UserRole, field);
+        if (field.compare(chosen, Qt::CaseInsensitive) == 0)
+            m_fields->setCurrentItem(item);
+    }
+    if (!m_fields->currentItem() && m_fields->count() > 0)
+        m_fields->setCurrentRow(0);
+}
+
+QString LocateDialog::currentField() const
+{
+    const QListWidgetItem *item = m_fields->currentItem();
+    if (!item)
+        return {};
+    const QString field = item->data(Qt::UserRole).toString();
+    return field.isEmpty() ? item->text() : field;
+}
+
 bool LocateDialog::takeSettings()
 {
     TableSearch::Settings &settings = m_search.settings();
     settings.text = m_text->text();
-    if (const QListWidgetItem *item = m_fields->currentItem())
-        settings.field = item->text();
+    if (m_fields->currentItem())
+        settings.field = currentField();
     using Match = FindOptions::Match;
     settings.match = m_exact->isChecked() ? Match::Exact : m_start->isChecked() ? Match::Start : Match::Anywhere;
     settings.caseSensitive = m_case->isChecked();

@@ -3,6 +3,7 @@
 #include "frame/data/TableSearch.h"
 
 #include <QDialog>
+#include <QHash>
 
 class QCheckBox;
 class QLineEdit;
@@ -30,6 +31,11 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
 
     TableSearch::Result result() const { return m_result; }
+
+    // Shows the fields by these titles (field name to title), sorted by title; the search
+    // still runs on the field.
+    void setFieldCaptions(const QHash<QString, QString> &captions);
+    QString currentField() const;
 
     void findFirst();
     void findNext();

@@ -7,6 +7,7 @@
 #include "frame/data/TableActions.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QToolBar>
 
 TBasisDbForm::TBasisDbForm(QWidget *parent)
@@ -30,6 +31,8 @@ TBasisDbForm::TBasisDbForm(QWidget *parent)
     Action_Cancel = makeAction("Action_Cancel", "Negeren", "Wijzigen negeren");
     Action_Wissen = makeAction("Action_Wissen", "Wissen", "Regel(s) wissen");
     Action_Wissen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    // Escape cancels the edit as well (keyPressEvent): fields let it through to the window.
+    Action_Post->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     Action_Close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
     connect(Action_Post, &QAction::triggered, this, [this] { Action_PostExecute(); });
     connect(Action_Cancel, &QAction::triggered, this, [this] { Action_CancelExecute(); });
@@ -97,8 +100,34 @@ void TBasisDbForm::Action_CancelExecute()
 
 void TBasisDbForm::Action_WissenExecute()
 {
-    m_deleteConfirmed = Dlg::ask(QStringLiteral("Weet u zeker dat u deze regel(s) wilt wissen?"), Dlg::captionWarning,
-                                 Dlg::Answer::No, Dlg::Kind::Warning);
+    m_deleteConfirmed = Dlg::ask(withNames(QStringLiteral("Weet u zeker dat u deze regel(s) wilt wissen?"),
+                                           deletionCaptions()),
+                                 Dlg::captionWarning, Dlg::Answer::No, Dlg::Kind::Warning);
+}
+
+QStringList TBasisDbForm::deletionCaptions() const
+{
+    const DataSource *source = wwDBNavigator->dataSource() ? wwDBNavigator->dataSource() : wwDataSource;
+    const Table *table = source ? source->table() : nullptr;
+    if (!table || !table->isOpen() || table->isEmpty())
+        return {};
+    for (const char *name : {"Naam", "Omschrijving", "OmschrijvingLang", "Artikelgroep", "Eenheid"}) {
+        const int field = table->fieldIndex(QLatin1String(name));
+        if (field >= 0)
+            return {table->value(field).toString().simplified()};
+    }
+    return {};
+}
+
+QString TBasisDbForm::withNames(const QString &question, const QStringList &names)
+{
+    constexpr int shown = 10;
+    QString text = question;
+    for (int i = 0; i < names.size() && i < shown; ++i)
+        text += u'\n' + (names[i].isEmpty() ? QStringLiteral("(zonder naam)") : names[i]);
+    if (names.size() > shown)
+        text += QStringLiteral("\nen nog %1 regel(s)").arg(names.size() - shown);
+    return text;
 }
 
 // The close rule of the base comes first; a record in edit mode is then stored or dropped as
@@ -120,6 +149,18 @@ bool TBasisDbForm::canClose()
         return false;
     }
     return allowed && !isEditing();
+}
+
+// Escape while a record is edited is "Negeren"; otherwise the close rules of the base hold.
+void TBasisDbForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && Action_Cancel->isEnabled()
+        && isEditing()) {
+        event->accept();
+        Action_Cancel->trigger();
+        return;
+    }
+    TBasisForm::keyPressEvent(event);
 }
 
 void TBasisDbForm::showEvent(QShowEvent *event)

@@ -19,6 +19,8 @@ public:
     bool saved() const { return m_saved; }
     bool deleteConfirmed() const { return m_deleteConfirmed; }
     bool isEditing() const;
+    // A question followed by the names of the records it is about, one a line.
+    static QString withNames(const QString &question, const QStringList &names);
 
     DataSource *wwDataSource;
     DbNavigator *wwDBNavigator;
@@ -33,8 +35,12 @@ protected:
     // Asks "Weet u zeker dat u deze regel(s) wilt wissen?" and keeps the answer in the
     // delete-confirmed flag; the derived window deletes the rows.
     virtual void Action_WissenExecute();
+    // The names of the records "Wissen" would delete, for its question.
+    // By default the name or description of the navigator's current record.
+    virtual QStringList deletionCaptions() const;
     bool canClose() override;
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
     // Posts every attached record being edited; the saved flag is set only when all posts succeed.
     bool postRecords();

@@ -1,6 +1,8 @@
 #include "frame/data/TBasisForm.h"
 
+#include "frame/MenuKeys.h"
 #include "frame/ShowModal.h"
+#include "frame/WidgetPlacement.h"
 #include "frame/UserSettings.h"
 #include "frame/data/ApplicationMinimizer.h"
 #include "frame/data/DbGrid.h"
@@ -9,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateEdit>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,6 +28,8 @@
 namespace {
 
 const QString keySplitter = QStringLiteral("%1.Positie");
+// The first size of a window that can be resized, within the screen.
+constexpr QSize defaultResizableSize(1100, 720);
 
 } // namespace
 
@@ -79,6 +84,8 @@ TBasisForm::~TBasisForm() = default;
 void TBasisForm::setMenuBar(QMenuBar *menuBar)
 {
     m_layout->setMenuBar(menuBar);
+    if (menuBar)
+        MenuKeys::addMenuBarKey(this, menuBar);
 }
 
 UserSettings &TBasisForm::userSettings()
@@ -172,10 +179,13 @@ void TBasisForm::closeEvent(QCloseEvent *event)
         return;
     }
     UserSettings &settings = userSettings();
-    if (m_layoutReset)
+    if (m_layoutReset) {
         settings.eraseSection(settingsSection());
-    else
+    } else {
         saveLayout(settings, settingsSection());
+        if (!m_fixedBorder)
+            settings.writePlacement(settingsSection(), WidgetPlacement::capture(*this));
+    }
     settings.save();
     event->accept();
     QDialog::done(m_closeResult);
@@ -186,13 +196,29 @@ void TBasisForm::showEvent(QShowEvent *event)
     if (!m_shown) {
         m_shown = true;
         restoreLayout(userSettings(), settingsSection());
+        fixDateFormats();
+        MenuKeys::assignAll(this, qobject_cast<QMenuBar *>(m_layout->menuBar()));
         const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-        if (screen)
-            move(screen->availableGeometry().center() - rect().center());
-        if (m_fixedBorder)
+        if (m_fixedBorder) {
+            if (screen)
+                move(screen->availableGeometry().center() - rect().center());
             setFixedSize(sizeHint().expandedTo(size()));
+        } else {
+            // A window that can be resized opens as the user left it, else large.
+            WidgetPlacement::apply(*this, userSettings().readPlacement(settingsSection()),
+                                   size().expandedTo(defaultResizableSize));
+        }
     }
     QDialog::showEvent(event);
+}
+
+// Qt's date pickers show the program's short date, whatever the locale would make of it.
+void TBasisForm::fixDateFormats()
+{
+    for (QDateEdit *edit : findChildren<QDateEdit *>()) {
+        if (edit->displayFormat() == edit->locale().dateFormat(QLocale::ShortFormat))
+            edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    }
 }
 
 void TBasisForm::changeEvent(QEvent *event)

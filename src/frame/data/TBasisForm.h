@@ -82,6 +82,8 @@ protected:
     bool m_fixedBorder = true;
 
 private:
+    void fixDateFormats();
+
     QVBoxLayout *m_layout;
     QVBoxLayout *m_client;
     QToolBar *m_toolBar;

@@ -1,5 +1,6 @@
 #include "frame/data/THoofdScherm.h"
 
+#include "frame/DesktopOpen.h"
 #include "frame/ShowModal.h"
 #include "frame/UserSettings.h"
 #include "frame/data/DataSource.h"
@@ -9,6 +10,7 @@
 #include "frame/data/FilterDialog.h"
 #include "frame/data/LocateDialog.h"
 #include "frame/data/RecordViewDialog.h"
+#include "frame/data/ToolIcons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +18,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
+#include <QStatusBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
@@ -104,14 +108,14 @@ THoofdScherm::THoofdScherm(QWidget *parent)
     MainMenu = new QMenuBar(this);
     MainMenu->setObjectName(QStringLiteral("MainMenu"));
     setMenuBar(MainMenu);
-    Menu_Bestand = addMenu(QStringLiteral("Bestand"), QStringLiteral("Menu_Bestand"), QStringLiteral("Basisgegevens"));
+    Menu_Bestand = addMenu(QStringLiteral("&Bestand"), QStringLiteral("Menu_Bestand"), QStringLiteral("Basisgegevens"));
     Menu_Bestand->addAction(Action_Close);
-    Menu_Beeld = addMenu(QStringLiteral("Beeld"), QStringLiteral("Menu_Beeld"), QStringLiteral("Beeld instellingen"));
+    Menu_Beeld = addMenu(QStringLiteral("B&eeld"), QStringLiteral("Menu_Beeld"), QStringLiteral("Beeld instellingen"));
     Action_Herstellen = Menu_Beeld->addAction(QStringLiteral("Herstellen"));
     Action_Herstellen->setObjectName(QStringLiteral("MenuItem_Herstellen"));
     Action_Herstellen->setStatusTip(QStringLiteral("Orginele scherminstellingen herstellen"));
     connect(Action_Herstellen, &QAction::triggered, this, [this] { MenuItem_HerstellenClick(); });
-    Menu_Help = addMenu(QStringLiteral("Help"), QStringLiteral("Menu_Help"), QStringLiteral("Helpfuncties"));
+    Menu_Help = addMenu(QStringLiteral("&Help"), QStringLiteral("Menu_Help"), QStringLiteral("Helpfuncties"));
     QAction *help = Menu_Help->addAction(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("MenuItem_Help"));
     connect(help, &QAction::triggered, this, [this] { HelpClick(); });
@@ -128,6 +132,34 @@ THoofdScherm::THoofdScherm(QWidget *parent)
     connect(wwDBNavigator, &DbNavigator::recordViewRequested, this, [this] { showRecordView(); });
     connect(qApp, &QApplication::focusChanged, this, &THoofdScherm::onFocusChanged);
     wwDBNavigator->setEnabled(false);
+
+    // Tab goes from the tree to the grid; the page tabs are switched with Ctrl+Tab.
+    PageControl->tabBar()->setFocusPolicy(Qt::NoFocus);
+    PageControl->setFocusPolicy(Qt::NoFocus);
+    setTabOrder(fcDBTreeView, wwDBGrid);
+
+    // An active filter explains an empty or short grid.
+    StatusPanel_Filter = new QLabel(QStringLiteral("Filter actief"), statusBar());
+    StatusPanel_Filter->setObjectName(QStringLiteral("StatusPanel_Filter"));
+    StatusPanel_Filter->setStyleSheet(QStringLiteral("QLabel { color: #a00000; font-weight: bold; padding: 0 6px; }"));
+    StatusPanel_Filter->hide();
+    statusBar()->addPermanentWidget(StatusPanel_Filter);
+    for (const auto signal : {&DataSource::viewChanged, &DataSource::tableChanged})
+        connect(wwDataSource, signal, this, &THoofdScherm::updateFilterPanel);
+
+    BtnPrint->setIcon(ToolIcons::printer());
+    BtnSearch->setIcon(ToolIcons::magnifier());
+}
+
+bool THoofdScherm::isFilterActive() const
+{
+    const Table *table = wwDataSource->table();
+    return table && table->isOpen() && table->filtered() && !table->filter().trimmed().isEmpty() && !m_filter.isEmpty();
+}
+
+void THoofdScherm::updateFilterPanel()
+{
+    StatusPanel_Filter->setVisible(isFilterActive());
 }
 
 // Focus moves while the controls are taken down; the window no longer follows it.
@@ -242,6 +274,26 @@ void THoofdScherm::showEvent(QShowEvent *event)
     fcDBTreeView->setFocus();
 }
 
+DbGrid *THoofdScherm::currentGrid() const
+{
+    DbGrid *found = nullptr;
+    for (const QPointer<DbGrid> &grid : m_grids) {
+        if (!grid || grid->table() != wwDataSource->table())
+            continue;
+        if (grid->isVisible())
+            return grid;
+        if (!found)
+            found = grid;
+    }
+    return found;
+}
+
+QStringList THoofdScherm::deletionCaptions() const
+{
+    const DbGrid *grid = currentGrid();
+    return grid && grid->table() && !grid->table()->isEmpty() ? grid->selectedCaptions() : QStringList();
+}
+
 QStringList THoofdScherm::searchFields() const
 {
     QStringList fields;
@@ -254,6 +306,12 @@ void THoofdScherm::showLocateDialog()
 {
     m_search.setTable(wwDataSource->table());
     LocateDialog dialog(m_search, searchFields(), this);
+    QHash<QString, QString> captions;
+    if (const DbGrid *grid = currentGrid()) {
+        for (const GridColumn &column : grid->columns())
+            captions.insert(column.field, column.caption());
+    }
+    dialog.setFieldCaptions(captions);
     showModal(&dialog);
     m_lastSearch = dialog.result();
 }
@@ -282,6 +340,7 @@ void THoofdScherm::showFilterDialog()
         return;
     FilterDialog dialog(*table, m_filter, this);
     showModal(&dialog);
+    updateFilterPanel();
 }
 
 void THoofdScherm::showRecordView()
@@ -309,18 +368,17 @@ void THoofdScherm::BtnOpenClick()
     QFileDialog dialog(this, QStringLiteral("Openen"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (showModal(&dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(dialog.selectedFiles().constFirst()));
+        DesktopOpen::address(QUrl::fromLocalFile(dialog.selectedFiles().constFirst()), QStringLiteral("dit bestand"));
 }
 
 void THoofdScherm::HelpClick()
 {
-    QDesktopServices::openUrl(
-        QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("handleiding.pdf"))));
+    DesktopOpen::manual(QCoreApplication::applicationDirPath());
 }
 
 void THoofdScherm::TeamviewerClick()
 {
-    QDesktopServices::openUrl(QUrl(remoteSupportAddress));
+    DesktopOpen::address(QUrl(remoteSupportAddress), QStringLiteral("de downloadpagina voor hulp op afstand"));
 }
 
 void THoofdScherm::MenuItem_HerstellenClick()

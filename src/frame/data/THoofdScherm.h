@@ -6,6 +6,7 @@
 
 class DbGrid;
 class DbTreeView;
+class QLabel;
 class QMenu;
 class QMenuBar;
 class QSplitter;
@@ -33,6 +34,11 @@ public:
     TableSearch::Result lastSearchResult() const { return m_lastSearch; }
     // The fields the locate dialog offers: those shown in the grid.
     virtual QStringList searchFields() const;
+    // Whether the rows shown are filtered by the user; "Filter actief" shows while they are.
+    virtual bool isFilterActive() const;
+    void updateFilterPanel();
+    // The attached grid that shows the data source's table, the visible one first.
+    DbGrid *currentGrid() const;
 
     QToolButton *BtnPrint;
     QToolButton *BtnSearch;
@@ -51,6 +57,7 @@ public:
     QMenu *Menu_Help;
     QMenu *PopupMenu_Tree;
     QMenu *PopupMenu_Grid;
+    QLabel *StatusPanel_Filter;
 
 protected:
     // An action of the window; its tooltip is the hint, or the caption when there is no hint.
@@ -80,6 +87,7 @@ protected:
     virtual void showFilterDialog();
     virtual void showRecordView();
 
+    QStringList deletionCaptions() const override;
     bool canClose() override;
     void showEvent(QShowEvent *event) override;
     void saveLayout(UserSettings &settings, const QString &section) override;

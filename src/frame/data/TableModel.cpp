@@ -346,7 +346,11 @@ bool TableModel::setData(const QModelIndex &index, const QVariant &value, int ro
         converted = value.toInt() == Qt::Checked;
     } else if (role == Qt::EditRole && (itemFlags & Qt::ItemIsEditable)) {
         if (!parseEditText(index.column(), value, converted)) {
-            Dlg::warning(QStringLiteral("Ongeldige tekens. Veld: ") + m_columns[index.column()].field);
+            const FieldType type = m_table->fieldDef(m_fields[index.column()]).type;
+            const QString reason = type == FieldType::Date ? QStringLiteral("geen geldige datum")
+                                                           : QStringLiteral("geen geldig getal");
+            Dlg::warning(QStringLiteral("%1 is %2 (%3)")
+                             .arg(value.toString().trimmed(), reason, m_columns[index.column()].caption()));
             return false;
         }
     } else {

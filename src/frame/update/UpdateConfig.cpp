@@ -32,7 +32,8 @@ UpdateConfig UpdateConfig::fromUserSettings(const UserSettings &settings)
     const QString section = QStringLiteral("Update");
     UpdateConfig config = standard();
     const QString server = settings.readString(section, QStringLiteral("Server")).trimmed();
-    if (!server.isEmpty())
+    config.configured = !server.isEmpty();
+    if (config.configured)
         config.serverBase = QUrl(server);
     const QString caFile = settings.readString(section, QStringLiteral("CaCertificate")).trimmed();
     if (!caFile.isEmpty())

@@ -13,6 +13,8 @@ struct UpdateConfig {
     QList<QSslCertificate> extraCaCertificates; // trusted besides the system's authorities
     QString productName;                        // asked for in the information address
     QString currentVersion;                     // "Versie " + the program version
+    // False while the server is the built-in placeholder: nothing is asked of it then.
+    bool configured = true;
 
     // serverBase + "/download.php?update=" + productName
     QUrl informationAddress() const;
@@ -20,6 +22,7 @@ struct UpdateConfig {
     // The program's own server and version.
     static UpdateConfig standard();
     // standard(), with the server and an extra certificate authority (a PEM file) taken from the
-    // section "Update" (keys "Server", "CaCertificate") of the user settings when present.
+    // section "Update" (keys "Server", "CaCertificate") of the user settings when present;
+    // without a server there it is not configured.
     static UpdateConfig fromUserSettings(const UserSettings &settings);
 };

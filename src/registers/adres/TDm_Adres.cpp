@@ -110,11 +110,24 @@ QString TDm_Adres::pageGroup(int page) const
     return dxMemData.valueAt(page, dxMemData.fieldIndex(QStringLiteral("Groep"))).toString();
 }
 
+QString TDm_Adres::ownPageFilter(int page)
+{
+    return page == AdresPage::Leveranciers ? supplierFilter
+           : page == AdresPage::Derden     ? subcontractorFilter
+                                           : QString();
+}
+
+bool TDm_Adres::hasUserFilter(int page)
+{
+    if (!AdresPage::isAddressPage(page))
+        return false;
+    const Table &table = pageTable(page);
+    return table.isOpen() && table.filtered() && table.filter().trimmed() != ownPageFilter(page);
+}
+
 void TDm_Adres::setPageFilter(int page, const QString &expression)
 {
-    const QString own = page == AdresPage::Leveranciers ? supplierFilter
-                        : page == AdresPage::Derden     ? subcontractorFilter
-                                                        : QString();
+    const QString own = ownPageFilter(page);
     QString combined = expression.trimmed();
     if (!own.isEmpty())
         combined = combined.isEmpty() ? own : own + QStringLiteral(" and (") + combined + u')';
@@ -243,7 +256,9 @@ bool TDm_Adres::deleteAddress(int page)
     Table &table = pageTable(page);
     if (table.isEmpty())
         return false;
-    if (!confirmDelete(confirmDeleteAddressText()))
+    // The question names the address, so the user sees which one goes.
+    const QString name = table.value(QStringLiteral("Naam")).toString().simplified();
+    if (!confirmDelete(confirmDeleteAddressText() + u'\n' + name))
         return false;
     return removeCurrent(table);
 }

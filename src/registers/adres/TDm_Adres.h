@@ -51,6 +51,8 @@ public:
     // keep their relation code; an empty expression shows the whole view again. Throws
     // EngineError (and leaves the view as it was) when the expression is refused.
     void setPageFilter(int page, const QString &expression);
+    // Whether the page shows fewer rows than its own filter allows.
+    bool hasUserFilter(int page);
 
     // The number a new customer gets from the settings' Relnr: that number plus one, where a
     // text that is not a number counts as 0.
@@ -79,6 +81,7 @@ private:
     void wwTable_KlantenBeforeDelete(Table &table);
     void wwTable_LevGrpBeforeDelete(Table &table);
     void clearNewCustomerMark(Table &table);
+    static QString ownPageFilter(int page);
     bool confirmDelete(const QString &firstQuestion) const;
     bool removeCurrent(Table &table);
 

@@ -156,7 +156,15 @@ const Material soil[] = {
     {"Bomenzand", "m3", 27.50, "DEEEM"},
     {"Worteldoek 100 g/m2", "m2", 0.85, "DEEEM"},
 };
-const char *const soilQuantities[] = {"los gestort", "big bag 1 m3", "zak 40 ltr"};
+// How bulk goods are delivered; each packing has the unit it is sold by and a price factor
+// against the material's price per unit.
+struct Packing {
+    const char *text;
+    const char *unit;
+    double factor;
+};
+const Packing bulkPackings[] = {{"los gestort", "m3", 1.0}, {"big bag 1 m3", "st", 1.2}, {"zak 40 ltr", "zak", 0.06}};
+const Packing bagPackings[] = {{"20 kg", "zak", 1.0}, {"40 ltr", "zak", 1.1}};
 
 const Material gravel[] = {
     {"Grind 8-16 mm", "ton", 34.00, "DEEEM"},
@@ -197,7 +205,6 @@ const Material fertiliser[] = {
     {"Graszoden", "m2", 3.10, "OEVER"},
     {"Vaste plantenmest", "zak", 14.60, "HESSENHO"},
 };
-const char *const fertiliserPacks[] = {"20 kg", "40 ltr", "bulk"};
 
 const Material drainage[] = {
     {"Drainagebuis PVC 60 mm met kokos", "m1", 1.45, "BGMIDDEN"},
@@ -329,6 +336,29 @@ void addMaterials(Writer &writer, const Material (&materials)[N])
                    (stock++ * 13) % 80);
 }
 
+// Materials sold in bulk (m3) or in bags come in their packings, each with its own unit;
+// the others (per m2, per kg) are sold as they are.
+template <std::size_t N>
+void addPackedMaterials(Writer &writer, const Material (&materials)[N])
+{
+    int stock = 0;
+    for (const Material &material : materials) {
+        const QVariant supplierId = writer.supplier(material.supplier);
+        const QLatin1String unit(material.unit);
+        const auto add = [&](const Packing *begin, const Packing *end) {
+            for (const Packing *packing = begin; packing != end; ++packing)
+                writer.add(QString::fromUtf8(material.name) + QStringLiteral(", ") + QLatin1String(packing->text),
+                           packing->unit, material.price * packing->factor, supplierId, (stock++ * 11) % 60);
+        };
+        if (unit == QLatin1String("m3"))
+            add(std::begin(bulkPackings), std::end(bulkPackings));
+        else if (unit == QLatin1String("zak"))
+            add(std::begin(bagPackings), std::end(bagPackings));
+        else
+            writer.add(QString::fromUtf8(material.name), material.unit, material.price, supplierId, (stock++ * 11) % 60);
+    }
+}
+
 template <std::size_t N>
 int fillPickList(Table &table, const QString &field, const char *const (&values)[N])
 {
@@ -381,13 +411,13 @@ ArtikDemo::Summary ArtikDemo::fill(TDm_Artik &module)
         group(6, "NS");
         addMaterials(writer, stone, stoneFinishes, 0.08);
         group(7, "GR");
-        addMaterials(writer, soil, soilQuantities, 0.2);
+        addPackedMaterials(writer, soil);
         group(8, "GS");
         addMaterials(writer, gravel);
         group(9, "HO");
         addMaterials(writer, timber, timberFinishes, 0.15);
         group(10, "BM");
-        addMaterials(writer, fertiliser, fertiliserPacks, 0.1);
+        addPackedMaterials(writer, fertiliser);
         group(11, "DR");
         addMaterials(writer, drainage, drainageGrades, 0.3);
     });

@@ -5,6 +5,7 @@
 #include "database/TDm_DBFuncties.h"
 #include "database/TableId.h"
 #include "database/maintenance/MaintenanceProgress.h"
+#include "registers/pricat/BoundedQueue.h"
 #include "registers/pricat/PricatDate.h"
 #include "registers/pricat/PricatNumber.h"
 
@@ -12,10 +13,7 @@
 #include <QSet>
 
 #include <cmath>
-#include <condition_variable>
-#include <deque>
 #include <exception>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -93,54 +91,9 @@ struct PreparedLine {
 };
 
 using Batch = std::vector<PreparedLine>;
+using BatchQueue = BoundedQueue<Batch>;
 constexpr std::size_t batchLines = 256;
 constexpr std::size_t queuedBatches = 8;  // bounds the memory between the two threads
-
-// Batches from the preparing thread to the writing one. The writer may give up (on an error);
-// the preparer then stops at its next batch.
-class BatchQueue {
-public:
-    bool push(Batch batch)
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_batches.size() < queuedBatches || m_cancelled; });
-        if (m_cancelled)
-            return false;
-        m_batches.push_back(std::move(batch));
-        m_changed.notify_all();
-        return true;
-    }
-    std::optional<Batch> pop()
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_batches.empty() || m_finished; });
-        if (m_batches.empty())
-            return std::nullopt;
-        Batch batch = std::move(m_batches.front());
-        m_batches.pop_front();
-        m_changed.notify_all();
-        return batch;
-    }
-    void finish()
-    {
-        const std::lock_guard lock(m_mutex);
-        m_finished = true;
-        m_changed.notify_all();
-    }
-    void cancel()
-    {
-        const std::lock_guard lock(m_mutex);
-        m_cancelled = true;
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<Batch> m_batches;
-    bool m_finished = false;
-    bool m_cancelled = false;
-};
 
 // The full number of a line: its article number, or its GTIN when that is empty.
 const QString &fullNumber(const ImportTable::Row &line)
@@ -485,7 +438,7 @@ PricatResult PricatProcessor::run(const Input &input, MaintenanceProgress *progr
         Sqlite::Transaction transaction(connection);
         Writer writer(connection, input);
         LinePreparer preparer(input);
-        BatchQueue queue;
+        BatchQueue queue(queuedBatches);
         std::exception_ptr preparerFailure;
         std::thread preparing([&] {
             try {

@@ -1,21 +1,26 @@
 #include "registers/pricat/PricatReader.h"
 
 #include "database/maintenance/MaintenanceProgress.h"
+#include "registers/pricat/BoundedQueue.h"
 
 #include <QFile>
 #include <QHash>
 
 #include <libxml/xmlreader.h>
 
+#include <algorithm>
 #include <array>
-#include <cstring>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
 using Name = PricatReader::Name;
 
-constexpr int progressEveryTags = 4096;
+constexpr int progressEveryTexts = 8192;
+constexpr std::size_t batchTexts = 1024;
+constexpr std::size_t queuedBatches = 8;  // bounds the memory between the two threads
 
 struct NameText {
     const char *text;
@@ -174,6 +179,16 @@ bool PricatReader::readFile(const QString &path, MaintenanceProgress *progress)
     return read(file, progress);
 }
 
+// What the parsing thread leaves for the calling one, besides the texts.
+struct PricatReader::Parse {
+    BoundedQueue<std::vector<RowText>> texts{queuedBatches};
+    std::atomic<qint64> consumed{0};  // bytes of the file parsed
+    bool opened = false;
+    int status = 0;  // of the last xmlTextReaderRead: 0 at the end, -1 on an error
+    ParseError error;
+    int doctypeLine = 0;  // > 0: the document has a DOCTYPE
+};
+
 bool PricatReader::read(QIODevice &device, MaintenanceProgress *progress)
 {
     reset();
@@ -181,24 +196,68 @@ bool PricatReader::read(QIODevice &device, MaintenanceProgress *progress)
     const qint64 size = device.size();
     if (progress)
         progress->start(size > 0 ? size : 0);
-    // No network, no entity substitution, no external DTD: a DOCTYPE is refused below.
+    Parse parse;
+    std::thread parsing([&] {
+        this->parse(device, parse);
+        parse.texts.finish();
+    });
+    struct Join {
+        Parse &parse;
+        std::thread &thread;
+        ~Join()
+        {
+            parse.texts.cancel();
+            if (thread.joinable())
+                thread.join();
+        }
+    } join{parse, parsing};
+    int applied = 0;
+    while (std::optional<std::vector<RowText>> batch = parse.texts.pop()) {
+        for (const RowText &text : *batch)
+            apply(text);
+        if (progress && (applied += int(batch->size())) >= progressEveryTexts) {
+            applied = 0;
+            progress->advance(parse.consumed.load());
+            progress->keepResponsive();
+        }
+    }
+    parsing.join();
+
+    if (parse.doctypeLine > 0) {
+        m_startTagSeen = false;
+        return fail(QStringLiteral("Dit PRICAT bestand bevat een DTD of entiteitdeclaraties en wordt daarom niet "
+                                   "ingelezen (regel %1).").arg(parse.doctypeLine));
+    }
+    if (!parse.opened || !m_startTagSeen)
+        return fail(wrongFileText());
+    if (parse.status != 0 || parse.error.seen) {
+        m_startTagSeen = false;
+        return fail(wrongFileText() + QStringLiteral("\r\nFout in regel %1, kolom %2.").arg(parse.error.line).arg(parse.error.column));
+    }
+    return true;
+}
+
+// Runs on the parsing thread: only the element path, the contexts and the supplier's GLN are
+// its own; the rows are left to the calling thread.
+void PricatReader::parse(QIODevice &device, Parse &parse)
+{
+    // No network, no entity substitution, no external DTD: a DOCTYPE is refused.
     std::unique_ptr<xmlTextReader, ReaderDeleter> reader(
         xmlReaderForIO(readDevice, closeDevice, &device, nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_COMPACT));
     if (!reader)
-        return fail(wrongFileText());
-    ParseError error;
-    xmlTextReaderSetStructuredErrorHandler(reader.get(), noteError, &error);
+        return;
+    parse.opened = true;
+    xmlTextReaderSetStructuredErrorHandler(reader.get(), noteError, &parse.error);
 
     // Element names come from the parser's dictionary: one pointer per distinct name.
     QHash<const xmlChar *, Name> names;
-    int tags = 0;
-    int status = 0;
-    while ((status = xmlTextReaderRead(reader.get())) == 1) {
+    std::vector<RowText> batch;
+    batch.reserve(batchTexts);
+    while ((parse.status = xmlTextReaderRead(reader.get())) == 1) {
         switch (xmlTextReaderNodeType(reader.get())) {
         case XML_READER_TYPE_DOCUMENT_TYPE:
-            m_startTagSeen = false;
-            return fail(QStringLiteral("Dit PRICAT bestand bevat een DTD of entiteitdeclaraties en wordt daarom niet "
-                                       "ingelezen (regel %1).").arg(xmlTextReaderGetParserLineNumber(reader.get())));
+            parse.doctypeLine = std::max(1, xmlTextReaderGetParserLineNumber(reader.get()));
+            return;
         case XML_READER_TYPE_ELEMENT: {
             const xmlChar *localName = xmlTextReaderConstLocalName(reader.get());
             auto known = names.constFind(localName);
@@ -207,10 +266,6 @@ bool PricatReader::read(QIODevice &device, MaintenanceProgress *progress)
             startElement(*known, xmlGetLineNo(xmlTextReaderCurrentNode(reader.get())));
             if (xmlTextReaderIsEmptyElement(reader.get()))
                 endElement();
-            if (progress && ++tags % progressEveryTags == 0) {
-                progress->advance(xmlTextReaderByteConsumed(reader.get()));
-                progress->keepResponsive();
-            }
             break;
         }
         case XML_READER_TYPE_END_ELEMENT:
@@ -221,20 +276,22 @@ bool PricatReader::read(QIODevice &device, MaintenanceProgress *progress)
             if (wantsText()) {
                 const char *value = reinterpret_cast<const char *>(xmlTextReaderConstValue(reader.get()));
                 if (value && (xmlTextReaderNodeType(reader.get()) == XML_READER_TYPE_CDATA || !isBlank(value)))
-                    text(value);
+                    text(value, batch);
             }
             break;
         default:
             break;
         }
+        if (batch.size() >= batchTexts) {
+            parse.consumed.store(xmlTextReaderByteConsumed(reader.get()));
+            if (!parse.texts.push(std::move(batch)))
+                return;
+            batch = std::vector<RowText>();
+            batch.reserve(batchTexts);
+        }
     }
-    if (!m_startTagSeen)
-        return fail(wrongFileText());
-    if (status != 0 || error.seen) {
-        m_startTagSeen = false;
-        return fail(wrongFileText() + QStringLiteral("\r\nFout in regel %1, kolom %2.").arg(error.line).arg(error.column));
-    }
-    return true;
+    if (!batch.empty())
+        parse.texts.push(std::move(batch));
 }
 
 // The rules run in this order, each on the name as the rules before it left it.
@@ -325,29 +382,53 @@ bool PricatReader::wantsText() const
     return !m_path.isEmpty() && (m_path.last().target != Target::None || (m_linePending && m_openLines > 0));
 }
 
-void PricatReader::text(const char *utf8)
+namespace {
+
+// The parser has already turned each CR LF into one LF; a line break reads as a blank.
+QString cleaned(const QByteArray &utf8)
 {
-    const Open &current = m_path.last();
-    // The parser has already turned each CR LF into one LF; a line break reads as a blank.
     QString value = QString::fromUtf8(utf8).trimmed();
     if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))) {
         value.replace(QLatin1Char('\r'), QLatin1Char(' '));
         value.replace(QLatin1Char('\n'), QLatin1Char(' '));
     }
+    return value;
+}
+
+} // namespace
+
+void PricatReader::text(const char *utf8, std::vector<RowText> &out)
+{
+    const Open &current = m_path.last();
     if (current.target == Target::Supplier)
-        m_supplierGln = value;
+        m_supplierGln = cleaned(QByteArray(utf8));
     if (m_openLines == 0)
         return;
+    RowText text;
     if (m_linePending) {
-        m_table.appendRow(m_pendingLine);
+        text.newRowLine = m_pendingLine;
         m_linePending = false;
     }
-    if (current.target != Target::Field)
+    if (current.target == Target::Field) {
+        text.field = current.field;
+        text.utf8 = QByteArray(utf8);
+    }
+    if (text.newRowLine >= 0 || text.field != ImportTable::FieldCount)
+        out.push_back(std::move(text));
+}
+
+// Runs on the calling thread, in the order of the file.
+void PricatReader::apply(const RowText &text)
+{
+    if (text.newRowLine >= 0)
+        m_table.appendRow(text.newRowLine);
+    if (text.field == ImportTable::FieldCount)
         return;
-    if (current.field == ImportTable::Omschrijving)
-        m_table.appendToField(current.field, value);
-    else if (current.field == ImportTable::Artikelnummer && value.isEmpty())
-        m_table.setField(current.field, m_table.last()[ImportTable::EAN]);
+    QString value = cleaned(text.utf8);
+    if (text.field == ImportTable::Omschrijving)
+        m_table.appendToField(text.field, value);
+    else if (text.field == ImportTable::Artikelnummer && value.isEmpty())
+        m_table.setField(text.field, m_table.last()[ImportTable::EAN]);
     else
-        m_table.setField(current.field, std::move(value));
+        m_table.setField(text.field, std::move(value));
 }

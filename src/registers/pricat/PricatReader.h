@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVector>
 
+#include <vector>
+
 class MaintenanceProgress;
 class QIODevice;
 
@@ -13,7 +15,8 @@ class QIODevice;
 // fields by a fixed list of rules, some of which only apply inside a context an earlier element
 // opened (supplier, use unit, gross price, net price, price basis, description). Field texts
 // count only inside a catalogue line; the supplier's GLN is taken from anywhere. Documents with
-// a DTD are refused, no entity is substituted and nothing is fetched from the network.
+// a DTD are refused, no entity is substituted and nothing is fetched from the network. The file
+// is parsed on a second thread; the texts become rows of the table on the calling one.
 class PricatReader {
 public:
     explicit PricatReader(ImportTable &table) : m_table(table) {}
@@ -53,11 +56,21 @@ private:
         bool line = false;
     };
 
+    // What the parsing thread hands over: a row that begins, a text for a field of the last row.
+    struct RowText {
+        qint64 newRowLine = -1;  // a new row, of the line where its element began, comes first
+        ImportTable::Field field = ImportTable::FieldCount;  // FieldCount: no text
+        QByteArray utf8;
+    };
+    struct Parse;
+
     void reset();
+    void parse(QIODevice &device, Parse &parse);
     void startElement(Name name, qint64 fileLine);
     void endElement();
     bool wantsText() const;
-    void text(const char *utf8);
+    void text(const char *utf8, std::vector<RowText> &out);
+    void apply(const RowText &text);
     bool fail(const QString &problem);
 
     ImportTable &m_table;

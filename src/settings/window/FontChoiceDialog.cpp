@@ -41,7 +41,17 @@ FontChoiceDialog::FontChoiceDialog(const FontSetting &setting, QWidget *parent)
 void FontChoiceDialog::setChoice(const FontSetting &setting)
 {
     const QFont font = setting.font();
-    m_name->setCurrentFont(font);
+    // The dialog opens on the font the field shows, also when this machine has it only under
+    // another name (Arial through a substitute): its name is offered as it is stored.
+    int index = setting.name.isEmpty() ? -1 : m_name->findText(setting.name, Qt::MatchFixedString);
+    if (index < 0 && !setting.name.isEmpty()) {
+        m_name->insertItem(0, setting.name);
+        index = 0;
+    }
+    if (index >= 0)
+        m_name->setCurrentIndex(index);
+    else
+        m_name->setCurrentFont(font);
     m_size->setValue(setting.size > 0 ? setting.size : 10);
     m_bold->setChecked(font.bold());
     m_italic->setChecked(font.italic());

@@ -219,6 +219,8 @@ TEST_F(DBFunctiesWindowTest, StopEndsTheRunAfterTheTableInProgressAndClosingWait
     createTables({26, 27, 28});
     TFrm_DBFuncties window(m_maintenance, TFrm_DBFuncties::Controleren);
     window.show();
+    if (const QString folder = qEnvironmentVariable("WENDOLIN_RENDER_DIR"); !folder.isEmpty())
+        window.grab().save(folder + QStringLiteral("/dbfuncties.png"));
     tick(window, {26, 27, 28});
     bool stillOpen = false;
     QTimer::singleShot(0, &window, [&] {

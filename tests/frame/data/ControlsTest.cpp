@@ -116,7 +116,7 @@ TEST_F(ControlsTest, NumberEditShowsItsFormatAndTakesDutchNumbers)
     price->selectAll();
     QTest::keyClicks(price, QStringLiteral("12,3,4"));
     other->setFocus();
-    EXPECT_EQ(presenter.lastText(), "Ongeldige tekens. Veld: Prijs");
+    EXPECT_EQ(presenter.lastText(), "12,3,4 is geen geldig getal (Prijs)");
     EXPECT_FALSE(source.updateRecord()); // the bad text blocks a post
     EXPECT_DOUBLE_EQ(articles.value(QStringLiteral("Prijs")).toDouble(), 2345.75);
 
@@ -158,7 +158,7 @@ TEST_F(ControlsTest, DateEditReadsShortDatesWithTheCenturyWindow)
     date->selectAll();
     QTest::keyClicks(date, QStringLiteral("31/02/2026"));
     other->setFocus();
-    EXPECT_EQ(presenter.lastText(), "Ongeldige tekens. Veld: Datum");
+    EXPECT_EQ(presenter.lastText(), "31/02/2026 is geen geldige datum (Datum)");
     EXPECT_EQ(articles.value(QStringLiteral("Datum")).toDate(), QDate(2027, 1, 7));
 }
 

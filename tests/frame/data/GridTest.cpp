@@ -155,7 +155,7 @@ TEST_F(GridTest, EditingInTheGridGoesThroughTheTable)
     EXPECT_TRUE(model->setData(cell(1, "Datum"), QStringLiteral("2-3-26")));
     EXPECT_TRUE(model->setData(cell(1, "Actief"), Qt::Checked, Qt::CheckStateRole));
     EXPECT_FALSE(model->setData(cell(1, "Aantal"), QStringLiteral("veel")));
-    EXPECT_EQ(presenter.lastText(), "Ongeldige tekens. Veld: Aantal");
+    EXPECT_EQ(presenter.lastText(), "veel is geen geldig getal (Aantal)");
 
     clickRow(3);
     EXPECT_EQ(articles.state(), Table::State::Browse);

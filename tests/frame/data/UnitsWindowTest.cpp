@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -101,7 +102,7 @@ TEST_F(UnitsWindowTest, BaseActionsCarryTheirCaptionsHintsAndShortcuts)
     };
     const Case cases[] = {
         {window->Action_Close, "Sluiten", "Dit venster sluiten", QKeySequence(Qt::CTRL | Qt::Key_F4)},
-        {window->Action_Post, "Opslaan", "Wijzigingen opslaan", {}},
+        {window->Action_Post, "Opslaan", "Wijzigingen opslaan", QKeySequence(Qt::CTRL | Qt::Key_S)},
         {window->Action_Cancel, "Negeren", "Wijzigen negeren", {}},
         {window->Action_Wissen, "Wissen", "Regel(s) wissen", QKeySequence(Qt::CTRL | Qt::Key_Delete)},
         {window->Action_Zoeken, "Zoeken", "Zoeken", QKeySequence(Qt::Key_F3)},
@@ -138,7 +139,7 @@ TEST_F(UnitsWindowTest, BaseActionsCarryTheirCaptionsHintsAndShortcuts)
 
     QStringList menus;
     for (QAction *menu : window->MainMenu->actions())
-        menus << menu->text() + u'/' + menu->statusTip();
+        menus << withoutMnemonic(menu->text()) + u'/' + menu->statusTip();
     EXPECT_EQ(menus, (QStringList{"Bestand/Basisgegevens", "Beeld/Beeld instellingen", "Help/Helpfuncties"}));
     EXPECT_EQ(window->Menu_Bestand->actions().constLast(), window->Action_Close);
     EXPECT_EQ(window->Action_Herstellen->statusTip(), "Orginele scherminstellingen herstellen");
@@ -299,7 +300,9 @@ TEST_F(UnitsWindowTest, CtrlDeleteAsksBeforeTheSelectedRowsAreDeleted)
     key(Qt::Key_Delete, Qt::ControlModifier);
     ASSERT_EQ(presenter.messages().size(), 1);
     const Dlg::Message &message = presenter.messages().constFirst();
-    EXPECT_EQ(message.text, "Weet u zeker dat u deze regel(s) wilt wissen?");
+    // The question names the rows it is about.
+    EXPECT_EQ(message.text, "Weet u zeker dat u deze regel(s) wilt wissen?\n" + grid->rowCaption(1) + u'\n'
+                                + grid->rowCaption(3));
     EXPECT_EQ(message.caption, "Waarschuwing");
     EXPECT_EQ(message.kind, Dlg::Kind::Warning);
     EXPECT_EQ(message.defaultAnswer, Dlg::Answer::No);
@@ -326,8 +329,10 @@ TEST_F(UnitsWindowTest, CtrlFSearchesAndF3RepeatsWithoutTheDialog)
             QStringList fields;
             for (int i = 0; i < locate->fieldList()->count(); ++i)
                 fields << locate->fieldList()->item(i)->text();
-            EXPECT_EQ(fields, (QStringList{"Eenheid", "EhAfkorting"}));
-            locate->fieldList()->setCurrentRow(0);
+            // The column titles, not the field names.
+            EXPECT_EQ(fields, (QStringList{"Afkorting", "Eenheid"}));
+            locate->fieldList()->setCurrentRow(1);
+            EXPECT_EQ(locate->currentField(), "Eenheid");
             locate->textEdit()->setText(QStringLiteral("meter"));
             locate->firstButton()->click();
         });
@@ -497,12 +502,14 @@ TEST_F(UnitsWindowTest, EntryDialogMovesOnWithEnterAndClosesAfterStoring)
 TEST_F(UnitsWindowTest, HelpRemoteSupportAndPrintingAreOffered)
 {
     UrlCatcher shell;
+    // Without a manual in the program folder the user is told so instead of nothing happening.
+    const QString manual = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("handleiding.pdf"));
+    ASSERT_FALSE(QFileInfo::exists(manual));
     window->findChild<QAction *>(QStringLiteral("MenuItem_Help"))->trigger();
+    EXPECT_EQ(presenter.lastText(), "De handleiding is niet gevonden:\r\n" + QDir::toNativeSeparators(manual));
     window->findChild<QAction *>(QStringLiteral("MenuItem_Teamviewer"))->trigger();
-    ASSERT_EQ(shell.urls.size(), 2);
-    EXPECT_EQ(shell.urls[0].toLocalFile(),
-              QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("handleiding.pdf")));
-    EXPECT_EQ(shell.urls[1].scheme(), "https");
+    ASSERT_EQ(shell.urls.size(), 1);
+    EXPECT_EQ(shell.urls[0].scheme(), "https");
 
     window->BtnPrint->click();
     EXPECT_EQ(window->printed, 1);

@@ -13,6 +13,7 @@
 #include "registers/adres/window/TForm_AdresAfdruk.h"
 #include "registers/adres/window/TForm_AdresInv.h"
 #include "registers/adres/window/TForm_EtiketAfdruk.h"
+#include "frame/MenuKeys.h"
 #include "support/WindowTesting.h"
 
 #include <QAction>
@@ -70,6 +71,7 @@ protected:
 TEST_F(AdresWindowTest, ShowsTheCustomerPageWithItsColumnsActionsAndMenus)
 {
     TForm_Adres &form = openWindow();
+    renderForReview(form, QStringLiteral("adressen"));
     EXPECT_EQ(form.windowTitle(), "Adressen");
     EXPECT_EQ(form.pageIndex(), AdresPage::Klanten);
     EXPECT_TRUE(form.adres().isReady());
@@ -200,9 +202,99 @@ TEST_F(AdresWindowTest, EntersACustomerAndDeletesItAfterTwoQuestions)
     form.grid(AdresPage::Klanten)->setFocus();
     QTest::keyClick(form.grid(AdresPage::Klanten), Qt::Key_Delete, Qt::ControlModifier);
     ASSERT_EQ(messages.messages().size(), 2);
-    EXPECT_EQ(messages.messages()[0].text, "Weet u zeker dat u dit adres wilt verwijderen?");
+    EXPECT_EQ(messages.messages()[0].text, "Weet u zeker dat u dit adres wilt verwijderen?\nHoveniersbedrijf Bakker");
     EXPECT_EQ(messages.messages()[1].text, "Dit kan niet ongedaan gemaakt worden weet u het zeker?");
     EXPECT_EQ(customers.recordCount(), 0);
+}
+
+// Alt+B opens "Bestand", the entry's letter opens the dialog; Enter moves from field to field,
+// Ctrl+S stores the address and Escape drops a change: no mouse needed.
+TEST_F(AdresWindowTest, AnAddressIsEnteredSavedAndCancelledByKeyboardAlone)
+{
+    TForm_Adres &form = openWindow();
+    Table &customers = form.adres().wwTable_Klanten;
+    const auto runFromMenu = [&](QAction *action) {
+        QApplication::setActiveWindow(&form);
+        QTest::keyClick(&form, Qt::Key_B, Qt::AltModifier);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_EQ(menu, form.Menu_Bestand);
+        const QChar letter = MenuKeys::mnemonic(action->text());
+        ASSERT_FALSE(letter.isNull());
+        QTest::keyClick(menu, Qt::Key(letter.toUpper().unicode()));
+    };
+    int shown = 0;
+    {
+        const auto modal = handleDialog([&](QDialog *dialog) {
+            ++shown;
+            typeInto(QApplication::focusWidget(), QStringLiteral("D. Blom"));
+            enter();
+            typeInto(QApplication::focusWidget(), QStringLiteral("Dirk Blom"));
+            enter();
+            enter();
+            typeInto(QApplication::focusWidget(), QStringLiteral("Laan 4"));
+            enter();
+            typeInto(QApplication::focusWidget(), QStringLiteral("1234 AB"));
+            enter();
+            typeInto(QApplication::focusWidget(), QStringLiteral("Baarn"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+            EXPECT_FALSE(dialog->isVisible());
+        });
+        runFromMenu(form.Action_Invoeren);
+    }
+    ASSERT_EQ(shown, 1);
+    ASSERT_EQ(customers.recordCount(), 1);
+    EXPECT_EQ(customers.state(), Table::State::Browse);
+    EXPECT_EQ(customers.value(QStringLiteral("Naam")).toString(), "D. Blom");
+    EXPECT_EQ(customers.value(QStringLiteral("Contactpersoon")).toString(), "Dirk Blom");
+    EXPECT_EQ(customers.value(QStringLiteral("Adres")).toString(), "Laan 4");
+    EXPECT_EQ(customers.value(QStringLiteral("Plaats")).toString(), "Baarn");
+
+    {
+        const auto modal = handleDialog([&](QDialog *dialog) {
+            ++shown;
+            typeInto(QApplication::focusWidget(), QStringLiteral("Z"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_FALSE(dialog->isVisible());
+        });
+        runFromMenu(form.Action_Wijzigen);
+    }
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(customers.state(), Table::State::Browse);
+    EXPECT_EQ(customers.value(QStringLiteral("Naam")).toString(), "D. Blom");
+}
+
+// Ctrl+Home moves the highlight along with the current customer: Ctrl+Delete then deletes the
+// customer the user sees highlighted, and the question names that customer.
+TEST_F(AdresWindowTest, CtrlHomeThenCtrlDeleteDeletesTheHighlightedCustomer)
+{
+    TDm_Adres &adres = openModule();
+    Table &customers = adres.wwTable_Klanten;
+    for (const char *name : {"Aarts", "Blom", "Claes"}) {
+        customers.append();
+        customers.setValue(QStringLiteral("Naam"), QString::fromLatin1(name));
+        customers.setValue(QStringLiteral("Zoekcode"), QString::fromLatin1(name).toUpper());
+        customers.post();
+    }
+    module.reset();
+    TForm_Adres &form = openWindow();
+    DbGrid *grid = form.grid(AdresPage::Klanten);
+    grid->setFocus();
+    const QRect third = grid->visualRect(grid->tableModel()->index(2, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, third.center());
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    QApplication::processEvents();
+    Table &shown = form.adres().wwTable_Klanten;
+    const QString highlighted = grid->rowCaption(grid->selectedRows().value(0, -1));
+    EXPECT_EQ(grid->selectedRows(), QList<int>{shown.row()});
+    EXPECT_EQ(highlighted, shown.value(QStringLiteral("Naam")).toString());
+
+    messages.answer(Answer::Yes);
+    messages.answer(Answer::Yes);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(messages.messages().size(), 2);
+    EXPECT_EQ(messages.messages()[0].text, "Weet u zeker dat u dit adres wilt verwijderen?\n" + highlighted);
+    EXPECT_EQ(shown.recordCount(), 2);
+    EXPECT_FALSE(shown.locate(QStringLiteral("Naam"), {highlighted}));
 }
 
 TEST_F(AdresWindowTest, ThePasteButtonFillsTheCustomerFromTheClipboard)

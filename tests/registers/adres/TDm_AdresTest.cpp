@@ -249,7 +249,7 @@ TEST_F(AdresModuleTest, DeletingAnAddressAsksTwice)
         EXPECT_EQ(adres.deleteAddress(AdresPage::Werknemers), c.deleted);
         ASSERT_EQ(messages.messages().size(), c.questions);
         const Dlg::Message &first = messages.messages().first();
-        EXPECT_EQ(first.text, QStringLiteral("Weet u zeker dat u dit adres wilt verwijderen?"));
+        EXPECT_EQ(first.text, QStringLiteral("Weet u zeker dat u dit adres wilt verwijderen?\nDe Wit"));
         EXPECT_EQ(first.caption, QStringLiteral("Waarschuwing"));
         EXPECT_EQ(first.kind, Dlg::Kind::Warning);
         EXPECT_EQ(first.defaultAnswer, Answer::No);

@@ -199,8 +199,18 @@ TEST_F(ArtInvWindowTest, AmountReceivedIsAddedToStockAndTheFieldEmptiesAgain)
     type(TForm_ArtInv::Materialen, "Tydelyk", QStringLiteral("5"));
     EXPECT_EQ(shown("Voorraad"), "17,000");
     EXPECT_EQ(shown("Tydelyk"), QString());
+
+    // By mouse as well: the click selects the "0" the empty field shows while typing, so 5
+    // stays 5 and never becomes 50.
+    QWidget *received = control(TForm_ArtInv::Materialen, "Tydelyk");
+    control(TForm_ArtInv::Materialen, "Voorraad")->setFocus();
+    QTest::mouseClick(received, Qt::LeftButton, Qt::NoModifier, QPoint(4, received->height() / 2));
+    ASSERT_EQ(QApplication::focusWidget(), received);
+    QTest::keyClicks(received, QStringLiteral("5"));
+    QTest::keyClick(received, Qt::Key_Return);
+    EXPECT_EQ(shown("Voorraad"), "22,000");
     form.Action_Post->trigger();
-    EXPECT_EQ(stored(id, QStringLiteral("Voorraad")).toDouble(), 17);
+    EXPECT_EQ(stored(id, QStringLiteral("Voorraad")).toDouble(), 22);
     EXPECT_EQ(stored(id, QStringLiteral("Tydelyk")).toDouble(), 0);
 }
 
@@ -329,7 +339,7 @@ TEST_F(ArtInvWindowTest, GroupPageStoresAGroupAndDeletesItOnlyAfterTwoYes)
     messages.answer(Answer::No);
     again.wwDBNavigator->click(Button::Delete);
     ASSERT_EQ(messages.messages().size(), 2);
-    EXPECT_EQ(messages.messages()[0].text, "Weet u zeker dat u deze groep met inhoud wilt verwijderen?");
+    EXPECT_EQ(messages.messages()[0].text, "Weet u zeker dat u deze groep met inhoud wilt verwijderen?\nHagen");
     EXPECT_EQ(messages.messages()[1].text, "Dit kan niet ongedaan gemaakt worden weet u het zeker?");
     EXPECT_EQ(groups.recordCount(), 1);
 

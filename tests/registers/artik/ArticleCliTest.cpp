@@ -51,6 +51,34 @@ TEST_F(ArticleCliTest, DemoArticlesHaveExistingGroupsAndSuppliersAndPlantAttribu
     EXPECT_GE(plants, 150);
 }
 
+// A packing named in the description is the unit the article is sold by.
+TEST_F(ArticleCliTest, DemoArticleUnitsAgreeWithTheirDescriptions)
+{
+    Administration administration(m_dir.path());
+    TDm_Artik artik(administration.dbf, administration.system);
+    ASSERT_TRUE(artik.isReady());
+    const std::pair<const char *, const char *> packings[] = {
+        {", los gestort", "m3"}, {", big bag 1 m3", "st"}, {", zak 40 ltr", "zak"}, {", 20 kg", "zak"}, {", 40 ltr", "zak"},
+    };
+    Table &all = artik.wwTable_ArtHulp;
+    int packed = 0;
+    for (all.first(); !all.eof(); all.next()) {
+        const QString description = all.value(QStringLiteral("OmschrijvingLang")).toString();
+        const QString unit = administration.system.wwTable_Eh
+                                 .lookup(QStringLiteral("EenheidId"), {all.value(QStringLiteral("Eenheid"))},
+                                         QStringLiteral("EhAfkorting"))
+                                 .toString();
+        EXPECT_FALSE(description.endsWith(QStringLiteral(", bulk"))) << description.toStdString();
+        for (const auto &[suffix, expected] : packings) {
+            if (description.endsWith(QLatin1String(suffix))) {
+                ++packed;
+                EXPECT_EQ(unit, QLatin1String(expected)) << description.toStdString();
+            }
+        }
+    }
+    EXPECT_GE(packed, 20);
+}
+
 TEST_F(ArticleCliTest, PrintsArticleListPriceListAndGroups)
 {
     const struct {

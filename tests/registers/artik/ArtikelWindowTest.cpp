@@ -132,6 +132,7 @@ TEST_F(ArtikelWindowTest, OpensOnTheDemoRegisterWithItsGroupsColumnsActionsAndMe
 {
     const ArtikDemo::Summary demo = ArtikDemo::fill(*artik);
     TForm_Artikel &form = openWindow();
+    renderForReview(form, QStringLiteral("materialen"));
     EXPECT_EQ(form.windowTitle(), "Materialen");
     ASSERT_TRUE(form.artik().isReady());
 
@@ -547,7 +548,10 @@ TEST_F(ArtikelWindowTest, DeletingTheSelectedArticlesAsksFirst)
     messages.answer(Answer::No);
     QTest::keyClick(form.wwDBGrid, Qt::Key_Delete, Qt::ControlModifier);
     ASSERT_EQ(messages.messages().size(), 1);
-    EXPECT_EQ(messages.lastText(), "Weet u zeker dat u deze regel(s) wilt wissen?");
+    // The question names the articles.
+    EXPECT_EQ(messages.lastText(),
+              "Weet u zeker dat u deze regel(s) wilt wissen?\n" + form.wwDBGrid->selectedCaptions().join(u'\n'));
+    EXPECT_EQ(form.wwDBGrid->selectedCaptions().size(), 2);
     EXPECT_EQ(messages.messages()[0].caption, "Waarschuwing");
     EXPECT_EQ(form.artik().wwTable_Artikel.recordCount(), 2);
 
@@ -572,7 +576,7 @@ TEST_F(ArtikelWindowTest, DeletingAGroupAsksTwiceAndTakesItsArticlesAlong)
         messages.answer(second);
         form.Action_GroepWis->trigger();
         ASSERT_EQ(messages.messages().size(), 2);
-        EXPECT_EQ(messages.messages()[0].text, "Weet u zeker dat u deze groep met inhoud wilt verwijderen?");
+        EXPECT_EQ(messages.messages()[0].text, "Weet u zeker dat u deze groep met inhoud wilt verwijderen?\nPlanten");
         EXPECT_EQ(messages.messages()[1].text, "Dit kan niet ongedaan gemaakt worden weet u het zeker?");
         EXPECT_EQ(messages.messages()[1].defaultAnswer, Answer::No);
     }

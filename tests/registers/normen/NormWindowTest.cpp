@@ -120,6 +120,7 @@ TEST_F(NormWindowTest, ShowsGroupsAndNormsWithColumnsMenusAndToolbar)
     fillRegister();
     TForm_Norm &form = createWindow();
     showActive(form);
+    renderForReview(form, QStringLiteral("normen"));
     EXPECT_EQ(form.windowTitle(), "Groepen & Normen");
     EXPECT_EQ(&form.normen(), normen.get());
     EXPECT_EQ(form.subject(), TForm_Norm::Subject::Groepen);

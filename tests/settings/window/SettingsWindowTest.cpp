@@ -73,6 +73,8 @@ protected:
         window->setUserSettings(userSettings.get());
         window->show();
         QApplication::setActiveWindow(window.get());
+        if (const QString folder = qEnvironmentVariable("WENDOLIN_RENDER_DIR"); !folder.isEmpty())
+            window->grab().save(folder + QStringLiteral("/systeem.png"));
         return *window;
     }
 
@@ -345,6 +347,19 @@ TEST_F(SettingsWindowTest, TheFontDialogFillsTheFourFieldsAndTheSwatch)
     EXPECT_EQ(settings.value(QStringLiteral("OffFontKleur")).toInt(), 0x0000FF); // red in the low byte
     EXPECT_EQ(settings.value(QStringLiteral("OffFontStyle")).toInt(), 5);       // bold and underline
     EXPECT_EQ(font->swatch()->palette().color(QPalette::Window), QColor(Qt::red));
+}
+
+// The font dialog opens on the font the field shows, also a font this machine knows only
+// through a substitute, and hands it back unchanged.
+TEST(FontChoiceDialogTest, OpensOnTheStoredFontEvenWithoutThatFontInstalled)
+{
+    for (const char *name : {"Arial", "Liberation Serif", "Schoolboek Oud"}) {
+        SCOPED_TRACE(name);
+        FontChoiceDialog dialog({QString::fromLatin1(name), 12, 0, 0});
+        EXPECT_EQ(dialog.nameBox()->currentText(), QString::fromLatin1(name));
+        EXPECT_EQ(dialog.choice().name, QString::fromLatin1(name));
+        EXPECT_EQ(dialog.choice().size, 12);
+    }
 }
 
 TEST(FontSettingTest, StyleBitsRoundTrip)

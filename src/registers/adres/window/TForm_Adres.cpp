@@ -1,6 +1,7 @@
 #include "registers/adres/window/TForm_Adres.h"
 
 #include "database/EngineError.h"
+#include "frame/DesktopOpen.h"
 #include "frame/ShowModal.h"
 #include "frame/data/DataSource.h"
 #include "frame/data/DbGrid.h"
@@ -133,6 +134,8 @@ void TForm_Adres::buildPages()
         if (page != AdresPage::Klanten)
             attachGrid(m_grids[page]);
         connect(m_grids[page], &QAbstractItemView::doubleClicked, this, [this] { Action_Wijzigen->trigger(); });
+        // Addresses are changed in their dialog; a typed letter finds a row.
+        m_grids[page]->setTypingStartsEdit(false);
     }
     // Default columns; a stored layout replaces them when the window is first shown.
     m_grids[AdresPage::Klanten]->setColumns(customerColumns());
@@ -293,7 +296,7 @@ void TForm_Adres::BtnOpenClick()
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDirectory(adres().wwTable_Klanten.value(QStringLiteral("KlantMap")).toString());
     if (showModal(&dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(dialog.selectedFiles().constFirst()));
+        DesktopOpen::address(QUrl::fromLocalFile(dialog.selectedFiles().constFirst()), QStringLiteral("dit bestand"));
 }
 
 void TForm_Adres::showFilterDialog()
@@ -319,6 +322,13 @@ void TForm_Adres::showFilterDialog()
     // The dialog sets the user's criteria alone; the supplier pages add their relation code.
     const QString criteria = table.filtered() ? table.filter() : QString();
     TableActions::run([&] { adres().setPageFilter(m_page, criteria); });
+    updateFilterPanel();
+}
+
+// The supplier pages always filter on their relation code; only the user's criteria count.
+bool TForm_Adres::isFilterActive() const
+{
+    return m_page >= 0 && adres().hasUserFilter(m_page);
 }
 
 QStringList TForm_Adres::searchFields() const

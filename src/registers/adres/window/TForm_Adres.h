@@ -42,6 +42,7 @@ protected:
     void BtnPrintClick() override;
     void BtnOpenClick() override;
     void showFilterDialog() override;
+    bool isFilterActive() const override;
     QStringList searchFields() const override;
 
 private:

@@ -365,8 +365,9 @@ void TForm_ArtInv::Action_WissenExecute()
     if (!source || !source->isActive() || source->table()->isEmpty())
         return;
     if (m_page == Materiaalgroepen) {
-        if (Dlg::ask(QStringLiteral("Weet u zeker dat u deze groep met inhoud wilt verwijderen?"), Dlg::captionWarning,
-                     Dlg::Answer::No, Dlg::Kind::Warning)
+        if (Dlg::ask(withNames(QStringLiteral("Weet u zeker dat u deze groep met inhoud wilt verwijderen?"),
+                               deletionCaptions()),
+                     Dlg::captionWarning, Dlg::Answer::No, Dlg::Kind::Warning)
             && Dlg::ask(QStringLiteral("Dit kan niet ongedaan gemaakt worden weet u het zeker?"), Dlg::captionWarning,
                         Dlg::Answer::No, Dlg::Kind::Warning))
             TableActions::run([this] { m_artik.deleteGroup(); });

@@ -182,6 +182,8 @@ void TForm_Artikel::buildGrids()
 {
     wwDBGrid->setColumns(articleColumns());
     connect(wwDBGrid, &QAbstractItemView::doubleClicked, this, [this] { Action_Wijzigen->trigger(); });
+    // Articles are changed in their dialog; a typed letter finds a row.
+    wwDBGrid->setTypingStartsEdit(false);
     fcDBTreeView->setItemDelegate(
         new GroupIconDelegate([this](const QModelIndex &index) { return groupIcon(index); }, fcDBTreeView));
 
@@ -396,8 +398,9 @@ void TForm_Artikel::Action_GroepWisExecute()
 {
     if (!artik().isReady() || artik().wwTable_ArtGroep.isEmpty())
         return;
-    if (!Dlg::ask(QStringLiteral("Weet u zeker dat u deze groep met inhoud wilt verwijderen?"), Dlg::captionWarning,
-                  Dlg::Answer::No, Dlg::Kind::Warning)
+    const QString group = artik().wwTable_ArtGroep.value(QStringLiteral("Artikelgroep")).toString().simplified();
+    if (!Dlg::ask(withNames(QStringLiteral("Weet u zeker dat u deze groep met inhoud wilt verwijderen?"), {group}),
+                  Dlg::captionWarning, Dlg::Answer::No, Dlg::Kind::Warning)
         || !Dlg::ask(QStringLiteral("Dit kan niet ongedaan gemaakt worden weet u het zeker?"), Dlg::captionWarning,
                      Dlg::Answer::No, Dlg::Kind::Warning))
         return;
@@ -516,6 +519,7 @@ void TForm_Artikel::showFilterDialog()
     }
     dialog.selectField(m_filterField);
     showModal(&dialog);
+    updateFilterPanel();
     if (const QListWidgetItem *item = dialog.fieldList()->currentItem())
         m_filterField = item->text();
 }

@@ -99,6 +99,8 @@ void TForm_Norm::buildGrid()
         },
         wwDBGrid->itemDelegate(), wwDBGrid));
     connect(wwDBGrid, &QAbstractItemView::doubleClicked, this, [this] { Action_Wijzig->trigger(); });
+    // Norms are changed in their dialog; a typed letter finds a row.
+    wwDBGrid->setTypingStartsEdit(false);
     fcDBTreeView->setItemDelegate(
         new NodeIconDelegate([this](const QModelIndex &index) { return groupIcon(index.row()); }, fcDBTreeView));
 }
