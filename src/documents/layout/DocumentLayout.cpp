@@ -5,11 +5,15 @@
 #include "documents/layout/DocumentMargins.h"
 #include "documents/layout/LayoutFileName.h"
 #include "documents/layout/LayoutMarkers.h"
+#include "documents/layout/MemoText.h"
 #include "documents/layout/Placeholders.h"
 #include "documents/report/ReportEngine.h"
 #include "documents/report/TextFlow.h"
+#include "documents/report/TextProperties.h"
 
 #include <QFileInfo>
+#include <QTextDocument>
+#include <QTextFrame>
 
 #include <algorithm>
 
@@ -26,6 +30,16 @@ bool fileExists(const QString &path)
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
+// The page header or footer a word processor wrote into the layout file.
+std::optional<report::RichTextBuffer> pagePart(const report::RichTextBuffer &layout, int property)
+{
+    const QByteArray rtf = layout.document().rootFrame()->frameFormat().property(property).toByteArray();
+    report::RichTextBuffer part;
+    if (rtf.isEmpty() || !part.loadData(rtf, MemoText::rtfLoader()) || part.isEmpty())
+        return std::nullopt;
+    return part;
+}
+
 } // namespace
 
 DocumentLayout::DocumentLayout(const LayoutSettings &settings, const PlaceholderValues &values)
@@ -40,6 +54,7 @@ bool DocumentLayout::prepare()
     m_layout.reset();
     m_followingLayout.reset();
     m_footer.reset();
+    m_header.reset();
     if (!fileExists(m_settings.layoutFile)) {
         Dlg::warning(QStringLiteral("Lay-outbestand niet aanwezig!"));
         return false;
@@ -47,6 +62,7 @@ bool DocumentLayout::prepare()
     m_layout = m_reader.read(m_settings.layoutFile);
     if (!m_layout)
         return false;
+    m_header = pagePart(*m_layout, report::TextProperty::PageHeader);
     if (const QString following = LayoutFileName::followingPages(m_settings.layoutFile);
         fileExists(following)) {
         m_followingLayout = m_reader.read(following);
@@ -58,6 +74,9 @@ bool DocumentLayout::prepare()
         if (!m_footer)
             return false;
     }
+    // Without a footer file of its own, the footer of the layout file is the page footer.
+    if (!m_footer)
+        m_footer = pagePart(*m_layout, report::TextProperty::PageFooter);
     m_logo.load();
     return true;
 }
@@ -118,6 +137,13 @@ void DocumentLayout::printPageHeader(report::ReportEngine &report)
 
     applyBodyFont(report);
     report.setLineTop(report.topMargin());
+    if (m_header) {
+        report::RichTextBuffer header = *m_header;
+        PlaceholderList values = placeholders;
+        values << pagePlaceholders(header, report);
+        Placeholders::fill(header, values);
+        report.printText(header, report.leftMargin(), report.rightEdge());
+    }
     report.printText(letterhead, report.leftMargin(), report.rightEdge());
 }
 

@@ -81,6 +81,7 @@ private:
     std::optional<report::RichTextBuffer> m_layout;
     std::optional<report::RichTextBuffer> m_followingLayout;
     std::optional<report::RichTextBuffer> m_footer;
+    std::optional<report::RichTextBuffer> m_header; // the page header inside the layout file
     TransportAmount m_transport;
     int m_gap = 0;
 };

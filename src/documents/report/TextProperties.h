@@ -35,6 +35,9 @@ enum : int {
     ListId,
     // Block: positions of the tab stops whose tab is filled with dots (a QVariantList of qreal).
     TabLeaders,
+    // Root frame: the page header and footer of the file, each as an RTF document (QByteArray).
+    PageHeader,
+    PageFooter,
 };
 
 } // namespace TextProperty

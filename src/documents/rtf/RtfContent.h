@@ -107,5 +107,9 @@ struct RtfTable {
 
 struct RtfContent {
     QList<RtfItem> items;
+    // The page header and footer of the document (of every page; of the first page only when
+    // the document has no other).
+    QList<RtfItem> header;
+    QList<RtfItem> footer;
     QHash<QString, QImage> images;  // by the name the image formats use
 };

@@ -10,6 +10,7 @@ enum class RtfKeyword {
     // destinations
     Fonttbl, Colortbl, SkipDestination, Pict, Listtext, Pn, Pntxtb, Pntxta,
     Shp, Shpinst, Shprslt, Shptxt, Shppict, Sp, Sn, Sv, Nesttableprops, Fldrslt,
+    PageHeader, PageHeaderFirst, PageFooter, PageFooterFirst,
     // shapes
     Shpleft, Shptop, Shpright, Shpbottom,
     // font and colour tables

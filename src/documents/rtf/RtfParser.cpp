@@ -32,7 +32,10 @@ RtfContent RtfParser::parse(QByteArrayView data, RawText rawText)
 {
     RtfParser parser(rawText);
     parser.run(data);
-    return parser.m_builder.finish();
+    RtfContent content = parser.m_builder.finish();
+    content.header = parser.m_header;
+    content.footer = parser.m_footer;
+    return content;
 }
 
 RtfParser::RtfParser(RawText rawText)
@@ -135,7 +138,10 @@ void RtfParser::closeGroup()
         return;
     }
     const Destination ended = state().destination;
+    const int endedPart = state().part;
     m_stack.pop_back();
+    if (endedPart != state().part)
+        endPart(endedPart);
     if (ended != state().destination)
         endDestination(ended);
     else if (ended == Destination::FontTable)
@@ -476,6 +482,18 @@ bool RtfParser::destinationWord(RtfKeyword keyword)
         return true;
     case RtfKeyword::Nesttableprops:
         state().inNestedTableProperties = true;
+        return true;
+    case RtfKeyword::PageHeader:
+    case RtfKeyword::PageHeaderFirst:
+    case RtfKeyword::PageFooter:
+    case RtfKeyword::PageFooterFirst:
+        // Read like the body, into a content of its own; nested ones are skipped.
+        if (destination == Destination::Body && state().part == BodyPart && paragraphLevel() == 0)
+            startPart(keyword == RtfKeyword::PageHeader || keyword == RtfKeyword::PageHeaderFirst ? HeaderPart
+                                                                                                : FooterPart,
+                      keyword == RtfKeyword::PageHeaderFirst || keyword == RtfKeyword::PageFooterFirst);
+        else
+            setDestination(Destination::Skip);
         return true;
     case RtfKeyword::Fldrslt:
         // The text a field shows (a hyperlink's words) is text of the paragraph.
@@ -1222,4 +1240,32 @@ void RtfParser::addListProperties(QTextBlockFormat &format, const RtfListInfo &i
     format.setProperty(TextProperty::ListLevel, info.level);
     if (info.listId > 0)
         format.setProperty(TextProperty::ListId, info.listId);
+}
+
+void RtfParser::startPart(PagePart part, bool firstPageOnly)
+{
+    m_stash = PartStash{std::exchange(m_builder, RtfContentBuilder()), std::exchange(m_fragments, {}),
+                        std::exchange(m_marker, {}), std::exchange(m_pageBreakPending, false), firstPageOnly};
+    state().part = part;
+    state().paragraph = ParagraphState{};
+}
+
+void RtfParser::endPart(int part)
+{
+    if (!m_fragments.isEmpty())
+        finishParagraph(0);
+    RtfContent content = m_builder.finish();
+    m_builder = std::move(m_stash.builder);
+    m_fragments = std::move(m_stash.fragments);
+    m_marker = std::move(m_stash.marker);
+    m_pageBreakPending = m_stash.pageBreakPending;
+    for (auto image = content.images.cbegin(); image != content.images.cend(); ++image)
+        m_builder.content().images.insert(image.key(), image.value());
+    // A header of every page takes the place of one of the first page only.
+    QList<RtfItem> &target = part == HeaderPart ? m_header : m_footer;
+    bool &firstOnly = part == HeaderPart ? m_headerFirstOnly : m_footerFirstOnly;
+    if (target.isEmpty() || (firstOnly && !m_stash.firstPageOnly)) {
+        target = content.items;
+        firstOnly = m_stash.firstPageOnly;
+    }
 }

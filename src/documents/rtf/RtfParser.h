@@ -101,7 +101,9 @@ private:
         ParagraphState paragraph;
         int unicodeSkip = 1;
         bool inNestedTableProperties = false;
+        int part = 0;  // a PagePart: the body, or a page header or footer being read
     };
+
 
     struct Font {
         QString family;
@@ -114,6 +116,17 @@ private:
         QTextImageFormat image;  // set for a picture
 
         bool isImage() const { return !image.name().isEmpty(); }
+    };
+
+    enum PagePart { BodyPart, HeaderPart, FooterPart };
+
+    // What the body was doing while a page header or footer is read.
+    struct PartStash {
+        RtfContentBuilder builder;
+        QList<PendingFragment> fragments;
+        QString marker;
+        bool pageBreakPending = false;
+        bool firstPageOnly = false;
     };
 
     explicit RtfParser(RawText rawText);
@@ -169,6 +182,8 @@ private:
     RtfListInfo listInfo() const;
     QColor color(int index) const;
     void finishPicture();
+    void startPart(PagePart part, bool firstPageOnly);
+    void endPart(int part);
     void setParagraphBorder(int width, bool widthOnly = false);
     void addListProperties(QTextBlockFormat &format, const RtfListInfo &info) const;
 
@@ -208,4 +223,9 @@ private:
 
     RtfRowDefinitions m_rowDefinitions;
     RtfContentBuilder m_builder;
+    PartStash m_stash;
+    QList<RtfItem> m_header;
+    QList<RtfItem> m_footer;
+    bool m_headerFirstOnly = false;
+    bool m_footerFirstOnly = false;
 };

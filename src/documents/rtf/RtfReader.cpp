@@ -4,6 +4,10 @@
 #include "documents/rtf/RtfCodePage.h"
 #include "documents/rtf/RtfDocumentBuilder.h"
 #include "documents/rtf/RtfParser.h"
+#include "documents/rtf/RtfWriter.h"
+#include "documents/report/TextProperties.h"
+
+#include <QTextFrame>
 
 #include <QStringDecoder>
 #include <QTextCursor>
@@ -43,6 +47,27 @@ void RtfReader::insert(const QByteArray &data, QTextCursor &cursor)
     cursor.beginEditBlock();
     RtfDocumentBuilder::insert(content, cursor);
     cursor.endEditBlock();
+    keepPageParts(content, cursor.document());
+}
+
+// The page header and footer go with the document as RTF of their own, for the document
+// layout to print them.
+void RtfReader::keepPageParts(const RtfContent &content, QTextDocument *document)
+{
+    if (!document || (content.header.isEmpty() && content.footer.isEmpty()))
+        return;
+    QTextFrameFormat format = document->rootFrame()->frameFormat();
+    const auto keep = [&](const QList<RtfItem> &items, int property) {
+        if (items.isEmpty())
+            return;
+        QTextDocument part;
+        QTextCursor cursor(&part);
+        RtfDocumentBuilder::insert(RtfContent{items, {}, {}, content.images}, cursor);
+        format.setProperty(property, RtfWriter::write(&part));
+    };
+    keep(content.header, report::TextProperty::PageHeader);
+    keep(content.footer, report::TextProperty::PageFooter);
+    document->rootFrame()->setFrameFormat(format);
 }
 
 void RtfReader::insert(const QString &text, QTextCursor &cursor)
@@ -56,6 +81,7 @@ void RtfReader::insert(const QString &text, QTextCursor &cursor)
     cursor.beginEditBlock();
     RtfDocumentBuilder::insert(content, cursor);
     cursor.endEditBlock();
+    keepPageParts(content, cursor.document());
 }
 
 void RtfReader::insertPlainText(const QString &text, QTextCursor &cursor)

@@ -367,3 +367,37 @@ TEST_F(DocumentLayoutTest, FileThatBecomesReadableDuringTheRetriesIsRead)
     EXPECT_TRUE(m_messages.messages().isEmpty());
     ASSERT_EQ(log.size(), 1);
 }
+
+// A layout made in a word processor may carry its page header and footer: the header prints
+// above the layout on every page, the footer in the page-footer band when no footer file is
+// set; a footer file of its own wins.
+TEST_F(DocumentLayoutTest, HeaderAndFooterOfTheLayoutFilePrint)
+{
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs20"
+                           "{\\header\\pard Kop van het briefpapier\\par}"
+                           "{\\footer\\pard Voet blad [PAGINA] van [TOTAAL]\\par}"
+                           "\\pard Briefpapier\\par\\pard [REGEL]\\par}";
+    const QString file = writeFile(m_dir.path(), QStringLiteral("offerte.rtf"), rtf);
+    const QString footerFile = write(QStringLiteral("voet.rtf"), {"Eigen voet"});
+    for (const bool ownFooter : {false, true}) {
+        DocumentLayout documentLayout = prepared(quoteSettings(file, ownFooter ? footerFile : QString()));
+        const PageModel model = runWithLayout(documentLayout, [](ReportEngine &r) {
+            r.println(QStringLiteral("Inhoud"));
+            r.newPage();
+            r.println(QStringLiteral("Inhoud"));
+        });
+        ASSERT_EQ(model.pageCount(), 2);
+        for (int page = 0; page < 2; ++page) {
+            const double header = topOf(model, page, QStringLiteral("Kop van het briefpapier"));
+            const double letterhead = topOf(model, page, QStringLiteral("Briefpapier"));
+            const double body = topOf(model, page, QStringLiteral("Inhoud"));
+            EXPECT_GE(header, 0) << page;
+            EXPECT_GT(letterhead, header) << page;
+            EXPECT_GT(body, letterhead) << page;
+            const QString footer = ownFooter ? QStringLiteral("Eigen voet")
+                                             : QStringLiteral("Voet blad %1 van 2").arg(page + 1);
+            EXPECT_TRUE(pageHasText(model, page, footer)) << pageTexts(model, page).join(u'|').toStdString();
+            EXPECT_GT(topOf(model, page, footer), 250) << page;
+        }
+    }
+}

@@ -247,3 +247,24 @@ TEST(RtfPrint, RulesAndLeadersAreDrawnAndNoGridIsAdded)
         EXPECT_EQ(dark, 0) << x;
     }
 }
+
+// A picture of one inch is printed one inch high and shows its pixels there.
+TEST(RtfPrint, PicturesKeepTheirSize)
+{
+    const PageModel model = print(RtfTest::document(
+        "{\\pict\\pngblip\\picwgoal1440\\pichgoal1440 " + RtfTest::imageHex(Qt::red) + "}\\par Onder\\par"));
+    const QList<PrintedLine> lines = printedLineList(model);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_NEAR(lines[1].start.y() - lines[0].start.y(), 25.4, 1.5);
+
+    QImage image(210 * 2, 297 * 2, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(2000);
+    image.setDotsPerMeterY(2000);
+    QPainter painter(&image);
+    PagePainter(model).paintPage(painter, 0, 2 / (image.logicalDpiX() / 25.4));
+    painter.end();
+    // The middle of the inch below the top left corner of the text is red.
+    const QPoint middle(int(2 * (20 + 12.7)), int(2 * (lines[0].start.y() + 12.7)));
+    EXPECT_EQ(image.pixelColor(middle), QColor(Qt::red));
+}
