@@ -61,9 +61,8 @@ void DbLookupCombo::setLookup(Table *lookupTable, const QString &keyField, const
     GridColumn column;
     column.field = displayField;
     model->setColumns({column});
-    setModel(model);
+    setModel(model);  // deletes the previous model, whose parent is this combo box
     setModelColumn(0);
-    delete m_model;
     m_model = model;
     if (model->rowCount() > completerLimit)
         setCompleter(nullptr);
