@@ -10,7 +10,7 @@
 #include "database/TableId.h"
 #include "database/maintenance/ConversionRule.h"
 #include "database/maintenance/MaintenanceProgress.h"
-#include "database/TableFileReplacer.h"
+#include "database/maintenance/TableFileReplacer.h"
 #include "database/maintenance/TableRebuilder.h"
 #include "database/paradox/ParadoxError.h"
 #include "database/paradox/ParadoxTable.h"
