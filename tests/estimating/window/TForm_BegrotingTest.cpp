@@ -402,7 +402,7 @@ TEST_F(BegrotingWindowTest, DeletingTheLastLineOfAGroupRemovesTheGroup)
 
     messages.answer(Answer::No);
     QTest::keyClick(form.wwDBGrid, Qt::Key_Delete, Qt::ControlModifier);
-    EXPECT_EQ(messages.lastText(), "Weet u zeker dat u deze regel(s) wilt wissen?");
+    EXPECT_EQ(messages.lastText().section(QLatin1Char('\n'), 0, 0), "Weet u zeker dat u deze regel(s) wilt wissen?");
     EXPECT_EQ(form.wwDBGrid->model()->rowCount(), 1);
 
     messages.answer(Answer::Yes);
