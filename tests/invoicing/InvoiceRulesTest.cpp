@@ -95,9 +95,9 @@ TEST(InvoiceRules, WorkTimeGivesHoursAndText)
 TEST(InvoiceRules, VatSpecificationReadsBackWhatItWrote)
 {
     const QList<VatRow> rows = {{"H", 21, 1234.5, vatOf(21, 1234.5)}, {"L", 9, 0.125, vatOf(9, 0.125)}};
-    const QString spec = btwSpecText(rows);
-    EXPECT_EQ(spec, QStringLiteral("H\r21\r1234,5\r259,245\rL\r9\r0,125\r0,01125\r"));
-    const QList<VatRow> read = parseBtwSpec(spec);
+    const QString text = btwSpecText(rows);
+    EXPECT_EQ(text, QStringLiteral("H\r21\r1234,5\r259,245\rL\r9\r0,125\r0,01125\r"));
+    const QList<VatRow> read = parseBtwSpec(text);
     ASSERT_EQ(read.size(), rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(read[i].code, rows[i].code);

@@ -60,25 +60,13 @@ void DbMemo::keyPressEvent(QKeyEvent *event)
 void DbMemo::focusInEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusInEvent(event);
-    switch (event->reason()) {
-    case Qt::PopupFocusReason:
-    case Qt::ActiveWindowFocusReason:
-        return;
-    case Qt::MouseFocusReason:
-        m_selectOnRelease = true;
-        break;
-    default:
-        break;
-    }
-    selectAll();
+    if (m_entrySelection.focusIn(event->reason()))
+        selectAll();
 }
 
 void DbMemo::mouseReleaseEvent(QMouseEvent *event)
 {
     QPlainTextEdit::mouseReleaseEvent(event);
-    if (m_selectOnRelease) {
-        m_selectOnRelease = false;
-        if (!textCursor().hasSelection())
-            selectAll();
-    }
+    if (m_entrySelection.mouseReleased(textCursor().hasSelection()))
+        selectAll();
 }

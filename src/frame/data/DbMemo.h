@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/data/EntrySelection.h"
+
 #include <QPlainTextEdit>
 
 class DataSource;
@@ -28,5 +30,5 @@ private:
 
     FieldLink *m_link;
     bool m_loading = false;
-    bool m_selectOnRelease = false;
+    EntrySelection m_entrySelection;
 };

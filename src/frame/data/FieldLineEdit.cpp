@@ -25,27 +25,13 @@ void FieldLineEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
     prepareEntry();
-    switch (event->reason()) {
-    case Qt::PopupFocusReason:
-    case Qt::ActiveWindowFocusReason:
-        // Back from a menu or another window: the cursor stays where the user left it.
-        return;
-    case Qt::MouseFocusReason:
-        // The press places the cursor after this; the release selects the value again.
-        m_selectOnRelease = true;
-        break;
-    default:
-        break;
-    }
-    selectAll();
+    if (m_entrySelection.focusIn(event->reason()))
+        selectAll();
 }
 
 void FieldLineEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     QLineEdit::mouseReleaseEvent(event);
-    if (m_selectOnRelease) {
-        m_selectOnRelease = false;
-        if (!hasSelectedText())
-            selectAll();
-    }
+    if (m_entrySelection.mouseReleased(hasSelectedText()))
+        selectAll();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/data/EntrySelection.h"
+
 #include <QLineEdit>
 
 class QValidator;
@@ -24,6 +26,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    bool m_selectOnRelease = false;
+    EntrySelection m_entrySelection;
     QValidator *m_validator = nullptr;
 };
