@@ -2,6 +2,7 @@
 
 #include "core/Formats.h"
 #include "core/Money.h"
+#include "core/OutputFile.h"
 #include "database/EngineError.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
@@ -12,7 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace AccountingExport {
@@ -122,18 +122,20 @@ Result run(TDm_DBFuncties &dbf, const QString &folder, const QDate &today)
         return result;
     }
 
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly);
+    OutputFile file(path);
+    bool written = file.open();
     for (const Invoice &invoice : invoices) {
         for (const QString &line : invoice.lines) {
-            if (written)
-                written = file.write(windows1252(line) + "\r\n") >= 0;
+            if (written) {
+                const QByteArray bytes = windows1252(line) + "\r\n";
+                written = file.write(bytes) == bytes.size();
+            }
         }
     }
     if (!written || !file.commit()) {
-        file.cancelWriting();
-        result.error = QStringLiteral("Het exportbestand %1 kan niet worden geschreven: %2").arg(QDir::toNativeSeparators(path),
-                                                                                               file.errorString());
+        result.error = file.errorText().isEmpty()
+            ? QStringLiteral("Het exportbestand %1 kan niet worden geschreven.").arg(QDir::toNativeSeparators(path))
+            : file.errorText();
         return result;
     }
 

@@ -1,10 +1,11 @@
 #include "registers/pricat/CrossTable.h"
 
+#include "core/OutputFile.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -119,9 +120,9 @@ bool CrossTable::save(const QString &path, QChar adminCode)
     });
 
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_problem = QStringLiteral("Het bestand %1 kan niet geschreven worden: %2").arg(path, file.errorString());
+    OutputFile file(path);
+    if (!file.open()) {
+        m_problem = file.errorText();
         return false;
     }
     QDataStream stream(&file);
@@ -131,7 +132,7 @@ bool CrossTable::save(const QString &path, QChar adminCode)
     for (const StoredRow &row : std::as_const(rows))
         stream << row.adminCode << row.supplier << row.group << row.groupId;
     if (stream.status() != QDataStream::Ok || !file.commit()) {
-        m_problem = QStringLiteral("Het bestand %1 kan niet geschreven worden: %2").arg(path, file.errorString());
+        m_problem = file.errorText().isEmpty() ? QStringLiteral("Het bestand %1 kan niet geschreven worden.").arg(path) : file.errorText();
         return false;
     }
     return true;
