@@ -35,3 +35,7 @@ QList<Command> pricatCommands();
 QList<Command> paradoxCommands();
 QList<Command> invoiceCommands();
 QList<Command> postcalcCommands();
+QList<Command> transferCommands();
+// "export planning …" and "export rijksformat …" of the estimating module.
+bool isEstimateExport(const QString &kind);
+int estimateExport(CommandContext &context);

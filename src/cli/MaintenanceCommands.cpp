@@ -96,6 +96,8 @@ int restore(CommandContext &context)
 
 int exportTables(CommandContext &context)
 {
+    if (isEstimateExport(context.arguments.value(0)))
+        return estimateExport(context);
     const auto tables = tablesAfterTarget(context, QStringLiteral("Geef de map voor de CSV-bestanden."));
     if (!tables)
         return 2;

@@ -109,6 +109,8 @@ public:
     // The user leaves the new project without "Ok": it is posted and its number stored as "Ok"
     // would. Call before the views move away from it; does nothing without a new project.
     void settleNewProject();
+    // Stores number as the setting ProjectNr, never lowering a numeric setting.
+    void storeProjectNumber(const QString &number);
 
     // ---- Default VAT codes -----------------------------------------------------
     enum class VatCategory { Loon, Materiaal, Materieel, Derden };
@@ -229,8 +231,6 @@ private:
     void wwTable_ProUitAantalChange(Table &table);
     void wwTable_ProDetAantalChange(Table &table);
     void copyStandardWageRates();
-    // Stores number as the setting ProjectNr, never lowering a numeric setting.
-    void storeProjectNumber(const QString &number);
     void deleteRowsOfLine(Table &table, qint64 werkId);
     bool runDeletion(const QString &failureText, bool withPostCalculation,
                      const std::function<void(EstimateDeletion &)> &work);

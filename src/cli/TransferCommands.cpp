@@ -1,0 +1,314 @@
+#include "cli/Command.h"
+#include "cli/RegisterAccess.h"
+
+#include "core/Dlg.h"
+#include "database/TDm_DBFuncties.h"
+#include "estimating/ContractDocument.h"
+#include "estimating/EstimateCopy.h"
+#include "estimating/EstimateExports.h"
+#include "estimating/ProjectTransfer.h"
+#include "estimating/TDm_Begroten.h"
+#include "settings/TDm_System.h"
+
+#include <QDir>
+#include <QTextDocument>
+#include <QTextStream>
+
+#include <QHash>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString customerOption = QStringLiteral("--customer");
+const QString replaceOption = QStringLiteral("--replace");
+const QString inclVatOption = QStringLiteral("--incl-btw");
+
+// The arguments of a command: the positional ones in order, and the options it knows.
+struct Arguments {
+    QStringList positional;
+    QString customer;
+    bool replace = false;
+};
+
+std::optional<Arguments> parseArguments(CommandContext &context, qsizetype positionalCount, bool withCustomer,
+                                        bool withReplace, const QString &usage)
+{
+    Arguments parsed;
+    const QStringList &arguments = context.arguments;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (withCustomer && argument == customerOption) {
+            if (i + 1 >= arguments.size()) {
+                context.err << QStringLiteral("--customer verwacht een relatienummer.\n");
+                return std::nullopt;
+            }
+            parsed.customer = arguments[++i];
+        } else if (withReplace && argument == replaceOption) {
+            parsed.replace = true;
+        } else if (argument.startsWith(QLatin1String("--"))) {
+            context.err << QStringLiteral("Onbekende optie %1.\n").arg(argument);
+            return std::nullopt;
+        } else {
+            parsed.positional << argument;
+        }
+    }
+    if (parsed.positional.size() != positionalCount || (withCustomer && parsed.customer.isEmpty())) {
+        context.err << QStringLiteral("Gebruik: ") << usage << '\n';
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+struct Estimating {
+    std::unique_ptr<TDm_System> system;
+    std::unique_ptr<TDm_Begroten> module;
+};
+
+std::optional<Estimating> openEstimating(CommandContext &context)
+{
+    Estimating opened;
+    opened.system = openCommandSettings(context);
+    opened.module = std::make_unique<TDm_Begroten>(context.dbf, *opened.system);
+    if (!opened.system->hasSettingsRecord() || !opened.module->isReady()) {
+        reportFilesNotOpened(context, QStringLiteral("bestanden van de voorcalculatie"));
+        return std::nullopt;
+    }
+    return opened;
+}
+
+bool goToProject(CommandContext &context, TDm_Begroten &module, const QString &projectnummer)
+{
+    if (module.goToProjectNumber(projectnummer))
+        return true;
+    context.err << QStringLiteral("Project %1 bestaat niet.\n").arg(projectnummer);
+    return false;
+}
+
+bool goToCustomer(CommandContext &context, TDm_Begroten &module, const QString &relnr)
+{
+    if (module.wwTable_Klanten.locate(QStringLiteral("Relnr"), {relnr}, LocateOptions{true, false}))
+        return true;
+    context.err << QStringLiteral("Klant %1 bestaat niet.\n").arg(relnr);
+    return false;
+}
+
+// Pastes the clipboard's project under the customer and says which project it became.
+int pasteProject(CommandContext &context, Estimating &opened, const QString &relnr, const QString &from)
+{
+    if (!goToCustomer(context, *opened.module, relnr))
+        return 1;
+    EstimateCopy copy(*opened.module);
+    if (copy.pasteProject() == 0)
+        return 1;
+    context.out << QStringLiteral("%1 geplakt als project %2 van klant %3\n")
+                       .arg(from, opened.module->wwTable_Project.value(QStringLiteral("Projectnummer")).toString(), relnr);
+    return 0;
+}
+
+const QString copyProjectUsage = QStringLiteral("copy-project PROJECTNR --customer RELNR");
+const QString transferOutUsage = QStringLiteral("transfer-out PROJECTNR ZIP");
+const QString transferInUsage = QStringLiteral("transfer-in ZIP --customer RELNR [--replace]");
+
+int copyProject(CommandContext &context)
+{
+    const auto arguments = parseArguments(context, 1, true, false, copyProjectUsage);
+    if (!arguments)
+        return 2;
+    auto opened = openEstimating(context);
+    if (!opened)
+        return 1;
+    const QString projectnummer = arguments->positional[0];
+    if (!goToProject(context, *opened->module, projectnummer))
+        return 1;
+    if (!EstimateCopy(*opened->module).copyProject())
+        return 1;
+    return pasteProject(context, *opened, arguments->customer, QStringLiteral("Project ") + projectnummer);
+}
+
+int transferOut(CommandContext &context)
+{
+    const auto arguments = parseArguments(context, 2, false, false, transferOutUsage);
+    if (!arguments)
+        return 2;
+    auto opened = openEstimating(context);
+    if (!opened)
+        return 1;
+    const QString projectnummer = arguments->positional[0];
+    if (!goToProject(context, *opened->module, projectnummer) || !EstimateCopy(*opened->module).copyProject())
+        return 1;
+    QString problem;
+    if (!ProjectTransfer::exportClipboard(context.dbf, arguments->positional[1], &problem)) {
+        context.err << problem << '\n';
+        return 1;
+    }
+    context.out << QStringLiteral("Project %1 weggeschreven naar %2\n").arg(projectnummer, arguments->positional[1]);
+    return 0;
+}
+
+int transferIn(CommandContext &context)
+{
+    const auto arguments = parseArguments(context, 1, true, true, transferInUsage);
+    if (!arguments)
+        return 2;
+    auto opened = openEstimating(context);
+    if (!opened)
+        return 1;
+    const QString archive = arguments->positional[0];
+    QString problem;
+    const auto confirm = [&] {
+        if (!arguments->replace)
+            context.err << QStringLiteral("Er staat al een kopie klaar om te plakken; geef --replace om die te vervangen.\n");
+        return arguments->replace;
+    };
+    switch (ProjectTransfer::importClipboard(context.dbf, archive, confirm, &problem)) {
+    case ProjectTransfer::ImportResult::Imported:
+        break;
+    case ProjectTransfer::ImportResult::Declined:
+        return 1;
+    case ProjectTransfer::ImportResult::Failed:
+        context.err << problem << '\n';
+        return 1;
+    }
+    if (!EstimateCopy::hasProject(context.dbf)) {
+        context.err << QStringLiteral("Het archief %1 bevat geen project; plak de groepen in het venster.\n").arg(archive);
+        return 1;
+    }
+    return pasteProject(context, *opened, arguments->customer, archive);
+}
+
+const QString contractUsage =
+    QStringLiteral("contract PROJECTNR TEMPLATE.rtf --to rtf|pdf|txt UIT [--adjust] [--incl-btw]");
+const QString exportUsage = QStringLiteral("export planning PROJECTNR --long|--short [MAP] | export rijksformat PROJECTNR [MAP]");
+const QString updatePricesUsage = QStringLiteral("update-prices PROJECTNR");
+
+int contract(CommandContext &context)
+{
+    QStringList positional;
+    QString format;
+    bool adjust = false, inclVat = false;
+    const QStringList &arguments = context.arguments;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--to") && i + 1 < arguments.size())
+            format = arguments[++i].toLower();
+        else if (arguments[i] == QLatin1String("--adjust"))
+            adjust = true;
+        else if (arguments[i] == inclVatOption)
+            inclVat = true;
+        else if (arguments[i].startsWith(QLatin1String("--")))
+            format = QStringLiteral("?");
+        else
+            positional << arguments[i];
+    }
+    const QHash<QString, ContractDocument::Format> formats{{QStringLiteral("rtf"), ContractDocument::Format::Rtf},
+                                                          {QStringLiteral("pdf"), ContractDocument::Format::Pdf},
+                                                          {QStringLiteral("txt"), ContractDocument::Format::Text}};
+    if (positional.size() != 3 || !formats.contains(format)) {
+        context.err << QStringLiteral("Gebruik: ") << contractUsage << '\n';
+        return 2;
+    }
+    auto opened = openEstimating(context);
+    if (!opened || !goToProject(context, *opened->module, positional[0]))
+        return 1;
+    TDm_Begroten &module = *opened->module;
+    QString problem;
+    const Table &project = module.wwTable_Project;
+    if (!ContractDocument::calculate(module, adjust, project.value(QStringLiteral("Aanneemsom")).toDouble(),
+                                     inclVat, &problem)) {
+        context.err << problem << '\n';
+        return 1;
+    }
+    // The presets of the window go into the document; the project itself stays as it was.
+    ContractDocument::presetProject(module);
+    const ContractDocument::Record record = ContractDocument::startRecord(
+        ContractDocument::contractSums(module.calculation()), module.wwTable_Klanten.value(QStringLiteral("Naam")).toString());
+    QTextDocument document;
+    int pages = 0;
+    const bool written =
+        ContractDocument::fill(positional[1], ContractDocument::placeholders(module, record), &document, &problem)
+        && ContractDocument::write(document, positional[2], formats.value(format), &problem, &pages);
+    module.wwTable_Project.cancel();
+    if (!written) {
+        context.err << problem << '\n';
+        return 1;
+    }
+    context.out << QStringLiteral("Contract van project %1 geschreven naar %2 (totaal %3)\n")
+                       .arg(positional[0], QDir::toNativeSeparators(positional[2]), ContractDocument::amountText(record.sums.totaal));
+    return 0;
+}
+
+int updatePrices(CommandContext &context)
+{
+    const auto arguments = parseArguments(context, 1, false, false, updatePricesUsage);
+    if (!arguments)
+        return 2;
+    auto opened = openEstimating(context);
+    if (!opened || !goToProject(context, *opened->module, arguments->positional[0]))
+        return 1;
+    QString problem;
+    const int updated = EstimateExports::updatePrices(*opened->module, &problem);
+    if (updated < 0) {
+        context.err << problem << '\n';
+        return 1;
+    }
+    context.out << QStringLiteral("Project %1: %2 detailregels bijgewerkt met de inkoopprijzen\n").arg(arguments->positional[0]).arg(updated);
+    return 0;
+}
+
+} // namespace
+
+int estimateExport(CommandContext &context)
+{
+    const QStringList &arguments = context.arguments;
+    const bool planning = arguments.value(0) == QLatin1String("planning");
+    QStringList positional;
+    std::optional<EstimateExports::PlanningForm> form;
+    bool wrong = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (planning && arguments[i] == QLatin1String("--long"))
+            form = EstimateExports::PlanningForm::Long;
+        else if (planning && arguments[i] == QLatin1String("--short"))
+            form = EstimateExports::PlanningForm::Short;
+        else if (arguments[i].startsWith(QLatin1String("--")))
+            wrong = true;
+        else
+            positional << arguments[i];
+    }
+    if (wrong || positional.isEmpty() || positional.size() > 2 || (planning && !form)) {
+        context.err << QStringLiteral("Gebruik: ") << exportUsage << '\n';
+        return 2;
+    }
+    auto opened = openEstimating(context);
+    if (!opened || !goToProject(context, *opened->module, positional[0]))
+        return 1;
+    const QString folder = positional.size() > 1 ? positional[1] : EstimateExports::exportFolder(*opened->module);
+    QString problem;
+    const QString path = planning ? EstimateExports::exportPlanning(*opened->module, *form, folder, &problem)
+                                  : EstimateExports::exportRijksformat(*opened->module, folder, &problem);
+    if (path.isEmpty()) {
+        context.err << problem << '\n';
+        return 1;
+    }
+    context.out << (planning ? EstimateExports::planningDoneText(path) : EstimateExports::rijksformatDoneText(path)) << '\n';
+    return 0;
+}
+
+bool isEstimateExport(const QString &kind)
+{
+    return kind == QLatin1String("planning") || kind == QLatin1String("rijksformat");
+}
+
+QList<Command> transferCommands()
+{
+    return {
+        {QStringLiteral("copy-project"), copyProjectUsage + QStringLiteral("   kopieert een project naar een klant"), copyProject},
+        {QStringLiteral("transfer-out"), transferOutUsage + QStringLiteral("   schrijft een project weg naar een zip-archief"),
+         transferOut},
+        {QStringLiteral("transfer-in"), transferInUsage + QStringLiteral("   leest een project uit een zip-archief in"), transferIn},
+        {QStringLiteral("contract"), contractUsage + QStringLiteral("   vult een contractsjabloon met de gegevens van een project"),
+         contract},
+        {QStringLiteral("update-prices"), updatePricesUsage + QStringLiteral("   zet de inkoopprijzen uit het artikelbestand in de detailstaten"),
+         updatePrices},
+    };
+}
