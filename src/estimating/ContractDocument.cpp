@@ -232,8 +232,12 @@ QString ContractDocument::notFoundText(const QString &path)
 
 bool ContractDocument::fill(const QString &templatePath, const Placeholders &values, QTextDocument *document, QString *problem)
 {
-    if (templatePath.isEmpty() || !QFileInfo(templatePath).isFile()) {
-        *problem = notFoundText(templatePath.isEmpty() ? QStringLiteral("Het sjabloon") : templatePath);
+    if (templatePath.isEmpty()) {
+        *problem = QStringLiteral("Er is geen map voor de sjablonen ingesteld (Systeem, DataPath).");
+        return false;
+    }
+    if (!QFileInfo(templatePath).isFile()) {
+        *problem = notFoundText(templatePath);
         return false;
     }
     if (!loadRtfFile(templatePath, document, problem))
