@@ -262,6 +262,16 @@ bool ContractDocument::fill(const QString &templatePath, const Placeholders &val
     return true;
 }
 
+report::PageModel ContractDocument::layout(const QTextDocument &document, const QString &title)
+{
+    report::PageSetup setup;
+    setup.margins = QMarginsF(20, 20, 20, 20);
+    setup.jobTitle = title;
+    report::ReportEngine engine(setup);
+    const report::RichTextBuffer buffer = report::RichTextBuffer::fromDocument(document);
+    return engine.run([&buffer](report::ReportEngine &page) { page.printText(buffer, page.leftMargin(), page.rightEdge()); });
+}
+
 bool ContractDocument::write(const QTextDocument &document, const QString &path, Format format, QString *problem, int *pages)
 {
     if (const QString refusal = OutputFile::refusal(path); !refusal.isEmpty()) {
@@ -278,14 +288,7 @@ bool ContractDocument::write(const QTextDocument &document, const QString &path,
         return OutputFile::writeFile(path, text.toUtf8(), problem);
     }
     case Format::Pdf: {
-        report::PageSetup setup;
-        setup.margins = QMarginsF(20, 20, 20, 20);
-        setup.jobTitle = QFileInfo(path).completeBaseName();
-        report::ReportEngine engine(setup);
-        const report::RichTextBuffer buffer = report::RichTextBuffer::fromDocument(document);
-        const report::PageModel model = engine.run([&buffer](report::ReportEngine &page) {
-            page.printText(buffer, page.leftMargin(), page.rightEdge());
-        });
+        const report::PageModel model = layout(document, QFileInfo(path).completeBaseName());
         if (pages)
             *pages = model.pageCount();
         return report::PageOutput::writePdf(model, path, problem);

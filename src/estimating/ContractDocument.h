@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+namespace report { class PageModel; }
 class EstimateCalculation;
 class QTextDocument;
 class TDm_Begroten;
@@ -76,8 +77,11 @@ QString notFoundText(const QString &path);  // path + " niet gevonden"
 // template cannot be read.
 bool fill(const QString &templatePath, const Placeholders &values, QTextDocument *document, QString *problem);
 
+// The document laid out on A4 with margins of 20 mm, as it is printed and written to PDF.
+report::PageModel layout(const QTextDocument &document, const QString &title);
+
 enum class Format { Rtf, Pdf, Text };
-// Writes the filled document (PDF on A4 with margins of 20 mm) under the rule of OutputFile.
+// Writes the filled document (PDF as laid out by layout()) under the rule of OutputFile.
 // False with a Dutch problem; pages receives the number of PDF pages.
 bool write(const QTextDocument &document, const QString &path, Format format, QString *problem, int *pages = nullptr);
 
