@@ -311,12 +311,7 @@ void TForm_Begroting::buildActions()
     connect(MenuItem_RegelsInvoeren, &QAction::triggered, this, [this] { Action_WerkInvoerExecute(); });
     connect(Action_WerkWyzigen, &QAction::triggered, this, [this] { Action_WerkWyzigenExecute(); });
     connect(Action_Afdrukken, &QAction::triggered, this, [this] { notAvailable(); });
-    // Copying, pasting, transfer, exports and the price update come with their own windows.
-    for (QAction *later : {Action_ProjectKopie, Action_ProjectPlakken, Action_GroepKopie, Action_GroepPlakken,
-                           Action_RegelKopieren, Action_RegelPlakken, Action_Export, Action_Import,
-                           Action_ExportPlanningKort, Action_ExportPlanningLang, Action_ExportRijksformat,
-                           Action_UpdatePrijzen})
-        connect(later, &QAction::triggered, this, [this] { notAvailable(); });
+    connectTransferActions();
 }
 
 void TForm_Begroting::buildToolBar()
@@ -602,6 +597,7 @@ void TForm_Begroting::nodeSelected()
     wwDBGrid->refreshFooters();
     updateProjectControls();
     updateNavigator();
+    updateTransferActions();
 }
 
 void TForm_Begroting::leaveNewProject()

@@ -149,6 +149,9 @@ private:
     void leaveNewProject();
 
     void notAvailable();
+    // Copying and pasting, transfer, the exports and the price update (BegrotingTransferActions.cpp).
+    void connectTransferActions();
+    void updateTransferActions();
     void Action_AdresInvoerExecute();
     void Action_AdresWyzigenExecute();
     void Action_ProjectInvoerenExecute();
@@ -170,6 +173,7 @@ private:
     bool m_selecting = false;
     bool m_treeLocations = false;
     bool m_treeLevelsSet = false;
+    bool m_lineClipboard = false;  // lines copied; enables the grid's "Plakken"
     int m_pickedLocation = 0;
     int m_pickedGroup = 0;
     mutable bool m_sumsValid = false;

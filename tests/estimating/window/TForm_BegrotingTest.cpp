@@ -142,10 +142,6 @@ TEST_F(BegrotingWindowTest, ActionsMenusAndColumnsAreThoseOfTheEstimatingWindow)
     EXPECT_EQ(menuTexts(form.Menu_Bestand).mid(0, 6), QStringList({"Adres", "Project", "Locatie", "Groep", "Regels", "-"}));
     EXPECT_EQ(menuTexts(form.PopupMenu_Grid),
               QStringList({"Kopieren", "Plakken", "-", "Invoeren", "Wijzigen", "Wissen", "-", "Update prijzen", "-", "Sluiten"}));
-
-    // Functions of later modules say so.
-    form.Action_ExportRijksformat->trigger();
-    EXPECT_EQ(messages.lastText(), "Deze functie is nog niet beschikbaar.");
 }
 
 // A new customer's project, three lines typed by keyboard (a picked norm with material details,
@@ -557,8 +553,10 @@ TEST_F(BegrotingWindowTest, PastingAProjectNeedsTheProjectClipboardWhateverItsCa
     chooseNode({other});
     EXPECT_TRUE(form.Action_ProjectPlakken->isEnabled());
     EXPECT_TRUE(form.Action_Export->isEnabled());
+    // A clipboard that is no table is reported and kept; nothing is pasted.
     form.Action_ProjectPlakken->trigger();
-    EXPECT_EQ(messages.lastText(), "Deze functie is nog niet beschikbaar.");
+    EXPECT_TRUE(messages.lastText().startsWith("Het plakken is mislukt; er is niets gewijzigd.")) << messages.lastText().toStdString();
+    EXPECT_TRUE(QFile::exists(dataFile(QStringLiteral("~PROJCT.DB"))));
 }
 
 } // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "estimating/ContractDocument.h"
+
+#include <QDialog>
+
+class DataSource;
+class DbEdit;
+class QLineEdit;
+class QPushButton;
+class TDm_Begroten;
+
+// "Formulieren": the data of the contract papers of the current project and the buttons that
+// fill a template and open the result in the text editor. The project is in edit mode while the
+// window is open; changes not yet posted stay pending for the estimating window.
+class TForm_AVA final : public QDialog {
+    Q_OBJECT
+
+public:
+    // The contract sum comes from the module's calculation context as the print window left it.
+    TForm_AVA(TDm_Begroten &module, QWidget *parent = nullptr);
+
+    // Opens the window modally for the module's current project.
+    static void open(QWidget *parent, TDm_Begroten &module);
+
+    const ContractDocument::Record &record() const { return m_record; }
+    // Fills the template and opens the result in the editor; false after telling the user.
+    bool makeDocument(const ContractDocument::Template &document);
+    // The file the last document was written to.
+    QString lastDocument() const { return m_lastDocument; }
+
+    QLineEdit *Edit_Datum;
+    QLineEdit *Edit_Aannemer;
+    DbEdit *RzDBEdit_Klaar;
+    DbEdit *RzDBEdit_Werkdagen;
+    QList<QPushButton *> templateButtons;
+
+private:
+    TDm_Begroten &m_module;
+    DataSource *m_source;
+    ContractDocument::Record m_record;
+    QString m_lastDocument;
+};
