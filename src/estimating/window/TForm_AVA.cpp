@@ -28,6 +28,8 @@ QLineEdit *readOnly(const QString &text, QWidget *parent)
     auto *edit = new QLineEdit(text, parent);
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);
+    edit->setMinimumWidth(170);
+    edit->setCursorPosition(0);
     return edit;
 }
 
@@ -64,6 +66,8 @@ TForm_AVA::TForm_AVA(TDm_Begroten &module, QWidget *parent) : QDialog(parent), m
     parties->addWidget(readOnly(project.value(QStringLiteral("Projectnummer")).toString(), this), 0, 1);
     parties->addWidget(new QLabel(QStringLiteral("Datum"), this), 0, 2);
     Edit_Datum = new QLineEdit(m_record.datum, this);
+    Edit_Datum->setMaxLength(17);
+    Edit_Datum->setMinimumWidth(170);
     parties->addWidget(Edit_Datum, 0, 3);
     const QStringList captions{QStringLiteral("Straat + huisnr"), QStringLiteral("Pc + plaats"), QStringLiteral("Telefoon")};
     const QStringList customerLines{c("Adres"), c("Postcode") + QLatin1Char(' ') + c("Plaats"), c("Telnr")};
@@ -118,14 +122,19 @@ TForm_AVA::TForm_AVA(TDm_Begroten &module, QWidget *parent) : QDialog(parent), m
         auto *row = new QHBoxLayout;
         auto *field = readOnly(ContractDocument::amountText(value), this);
         field->setAlignment(Qt::AlignRight);
+        field->setMinimumWidth(110);
+        field->setMaximumWidth(130);
         row->addWidget(field);
         row->addWidget(new QLabel(QStringLiteral("€"), this));
+        row->addStretch();
         return row;
     };
     sums->addRow(QStringLiteral("Aannemingssom excl. B.T.W.:"), amount(m_record.sums.exclBtw));
     sums->addRow(QStringLiteral("B.T.W.:"), amount(m_record.sums.btw));
     sums->addRow(QStringLiteral("totaal:"), amount(m_record.sums.totaal));
-    sums->addRow(QStringLiteral("Zegge"), readOnly(m_record.zegge, this));
+    QLineEdit *zegge = readOnly(m_record.zegge, this);
+    zegge->setMinimumWidth(360);
+    sums->addRow(QStringLiteral("Zegge"), zegge);
 
     auto *memos = new QGridLayout;
     const std::pair<const char *, const char *> memoFields[] = {
@@ -160,6 +169,7 @@ TForm_AVA::TForm_AVA(TDm_Begroten &module, QWidget *parent) : QDialog(parent), m
     right->addLayout(memos);
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
+    resize(1040, 640);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addLayout(buttons);
