@@ -1,7 +1,10 @@
 #include "cli/Command.h"
+#include "cli/Demo.h"
 #include "cli/RegisterAccess.h"
 
 #include "core/Dlg.h"
+#include "core/OutputFile.h"
+#include "database/EngineError.h"
 #include "database/TDm_DBFuncties.h"
 #include "estimating/ContractDocument.h"
 #include "estimating/EstimateCopy.h"
@@ -11,6 +14,7 @@
 #include "settings/TDm_System.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTextDocument>
 #include <QTextStream>
 
@@ -297,6 +301,32 @@ int estimateExport(CommandContext &context)
 bool isEstimateExport(const QString &kind)
 {
     return kind == QLatin1String("planning") || kind == QLatin1String("rijksformat");
+}
+
+QList<DemoPart> transferDemoParts()
+{
+    return {
+        {QStringLiteral("de contractsjablonen en het klembord"),
+         [](DemoContext &demo) {
+             TDm_Begroten module(demo.dbf, demo.system);
+             const QString folder = ContractDocument::templateFolder(module);
+             for (const ContractDocument::Template &document : ContractDocument::templates()) {
+                 QFile source(QStringLiteral(":/demo/") + document.fileName);
+                 QString problem;
+                 if (!source.open(QIODevice::ReadOnly)
+                     || !OutputFile::writeFile(ContractDocument::templatePath(folder, document.fileName), source.readAll(), &problem))
+                     throw EngineError(EngineError::General, problem);
+             }
+             demo.out << QStringLiteral("Contractsjablonen: %1 in %2\n")
+                             .arg(ContractDocument::templates().size())
+                             .arg(QDir::toNativeSeparators(folder));
+             // A project on the clipboard, ready for "Plakken" and "Bestand".
+             const QString copied = QStringLiteral("1004");
+             if (!module.goToProjectNumber(copied) || !EstimateCopy(module).copyProject())
+                 throw EngineError(EngineError::General, QStringLiteral("Het demoproject %1 is niet gekopieerd.").arg(copied));
+             demo.out << QStringLiteral("Gekopieerd project: %1\n").arg(copied);
+         }},
+    };
 }
 
 QList<Command> transferCommands()

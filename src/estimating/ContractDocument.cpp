@@ -9,6 +9,7 @@
 #include "documents/report/RichTextBuffer.h"
 #include "estimating/EstimateCalculation.h"
 #include "documents/rtf/Rtf.h"
+#include "database/TDm_DBFuncties.h"
 #include "estimating/TDm_Begroten.h"
 #include "settings/TDm_System.h"
 
@@ -218,12 +219,13 @@ ContractDocument::Placeholders ContractDocument::placeholders(TDm_Begroten &modu
     };
 }
 
-QString ContractDocument::templatePath(const QString &dataPath, const QString &fileName)
+QString ContractDocument::templateFolder(const TDm_Begroten &module)
 {
-    if (dataPath.trimmed().isEmpty())
-        return {};
-    return QDir(dataPath).filePath(fileName);
+    const QString dataPath = module.system().setting(QStringLiteral("DataPath")).toString().trimmed();
+    return dataPath.isEmpty() ? module.databaseFunctions().dataDirectory() : dataPath;
 }
+
+QString ContractDocument::templatePath(const QString &folder, const QString &fileName) { return QDir(folder).filePath(fileName); }
 
 QString ContractDocument::notFoundText(const QString &path)
 {
@@ -232,10 +234,6 @@ QString ContractDocument::notFoundText(const QString &path)
 
 bool ContractDocument::fill(const QString &templatePath, const Placeholders &values, QTextDocument *document, QString *problem)
 {
-    if (templatePath.isEmpty()) {
-        *problem = QStringLiteral("Er is geen map voor de sjablonen ingesteld (Systeem, DataPath).");
-        return false;
-    }
     if (!QFileInfo(templatePath).isFile()) {
         *problem = notFoundText(templatePath);
         return false;

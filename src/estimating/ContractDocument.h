@@ -68,8 +68,10 @@ Placeholders placeholders(TDm_Begroten &module, const Record &record);
 // The number text of the amounts in the documents ("0.00;-0.00;#.##").
 QString amountText(double amount);
 
-// The template's path in the folder DataPath; empty when the folder is not set.
-QString templatePath(const QString &dataPath, const QString &fileName);
+// The folder of the templates: the setting DataPath, or the data directory when it is empty.
+QString templateFolder(const TDm_Begroten &module);
+// The template's path in the folder.
+QString templatePath(const QString &folder, const QString &fileName);
 QString notFoundText(const QString &path);  // path + " niet gevonden"
 
 // Loads the template and replaces every placeholder by its value, inserted as text (never read

@@ -153,9 +153,9 @@ TEST_F(ContractDemoTest, demoProjectContractReadsRight)
     const CliRun pdf = cli({"contract", "1002", rtf, "--to", "pdf", path("opdracht.pdf")});
     ASSERT_EQ(pdf.code, 0) << pdf.err.toStdString();
     EXPECT_TRUE(isPdf(path("opdracht.pdf")));
-    const CliRun missing = cli({"contract", "1002", path("COVO2010.RTF"), "--to", "txt", path("x.txt")});
+    const CliRun missing = cli({"contract", "1002", path("GEEN.RTF"), "--to", "txt", path("x.txt")});
     EXPECT_EQ(missing.code, 1);
-    EXPECT_EQ(missing.err, QDir::toNativeSeparators(path("COVO2010.RTF")) + " niet gevonden\n");
+    EXPECT_EQ(missing.err, QDir::toNativeSeparators(path("GEEN.RTF")) + " niet gevonden\n");
 }
 
 } // namespace

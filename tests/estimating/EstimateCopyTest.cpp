@@ -184,6 +184,7 @@ TEST_F(EstimateCopyTest, failedPasteChangesNothingAndKeepsTheClipboard)
 
 TEST_F(EstimateCopyTest, pasteWithoutClipboardSaysSo)
 {
+    ASSERT_TRUE(EstimateClipboard::remove(administration->dbf, EstimateClipboard::estimateTables()));
     ASSERT_TRUE(module->goToProjectNumber("1002"));
     EstimateCopy copy(*module);
     EXPECT_EQ(copy.pasteProject(), 0);
@@ -202,18 +203,16 @@ TEST_F(EstimateCopyTest, projectMovesBetweenAdministrationsWithTheSameTotals)
 
     QTemporaryDir target;
     ASSERT_NO_FATAL_FAILURE(demo().copyTo(target.path()));
-    const CliRun in = cli({"transfer-in", archive, "--customer", "7"}, target.path());
+    // The demo leaves a project on the clipboard: kept unless --replace.
+    const CliRun kept = cli({"transfer-in", archive, "--customer", "7"}, target.path());
+    EXPECT_EQ(kept.code, 1);
+    EXPECT_TRUE(kept.err.contains("--replace"));
+    const CliRun in = cli({"transfer-in", archive, "--customer", "7", "--replace"}, target.path());
     ASSERT_EQ(in.code, 0) << in.err.toStdString();
     EXPECT_TRUE(in.out.contains("geplakt als project 1005 van klant 7"));
     EXPECT_EQ(totals(cli({"project-totals", "1005"}, target.path())), totals(cli({"project-totals", "1004"})));
     EXPECT_TRUE(QDir(target.path()).entryList({"~*"}, QDir::Files).isEmpty());
     EXPECT_TRUE(QDir(target.path()).entryList({".transfer*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
-
-    // A second archive meets the clipboard left by transfer-out: kept unless --replace.
-    const CliRun kept = cli({"transfer-in", archive, "--customer", "7"});
-    EXPECT_EQ(kept.code, 1);
-    EXPECT_TRUE(kept.err.contains("--replace"));
-    EXPECT_EQ(cli({"transfer-in", archive, "--customer", "7", "--replace"}).code, 0);
 }
 
 TEST_F(EstimateCopyTest, hostileArchivesAreRefusedAndWriteNothing)

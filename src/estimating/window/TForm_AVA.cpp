@@ -195,8 +195,7 @@ bool TForm_AVA::makeDocument(const ContractDocument::Template &document)
         Dlg::error(error.message());
         return false;
     }
-    const QString path = ContractDocument::templatePath(m_module.system().setting(QStringLiteral("DataPath")).toString(),
-                                                        document.fileName);
+    const QString path = ContractDocument::templatePath(ContractDocument::templateFolder(m_module), document.fileName);
     QTextDocument filled;
     QString problem;
     if (!ContractDocument::fill(path, ContractDocument::placeholders(m_module, m_record), &filled, &problem)) {

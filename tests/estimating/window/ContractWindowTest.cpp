@@ -113,6 +113,7 @@ TEST_F(ContractWindowTest, showsTheContractSumAndFillsTheTemplateIntoTheEditor)
     EXPECT_FALSE(module->wwTable_Project.isEditing());  // posted before the document was made
 
     // A template that is not there.
+    ASSERT_TRUE(QFile::remove(path("AVA2013.RTF")));
     button(window, "AVA 2013")->click();
     EXPECT_EQ(presenter.lastText(), QDir::toNativeSeparators(path("AVA2013.RTF")) + " niet gevonden");
     EXPECT_EQ(presenter.messages().last().caption, "Waarschuwing");
