@@ -86,7 +86,7 @@ void TForm_Begroting::connectTransferActions()
             BusyCursor busy;
             EstimateCopy(*m_module).pasteLines();
         }
-        nodeSelected();
+        refreshTree();
     });
     connectAction(Action_Export, [this] {
         QFileDialog dialog(this, QStringLiteral("Opslaan als"), EstimateExports::exportFolder(*m_module),
