@@ -115,18 +115,23 @@ const QString copyProjectUsage = QStringLiteral("copy-project PROJECTNR --custom
 const QString transferOutUsage = QStringLiteral("transfer-out PROJECTNR ZIP");
 const QString transferInUsage = QStringLiteral("transfer-in ZIP --customer RELNR [--replace]");
 
+// The estimating module with the project on the clipboard; nullopt after the message on err.
+std::optional<Estimating> copyToClipboard(CommandContext &context, const QString &projectnummer)
+{
+    auto opened = openEstimating(context);
+    if (!opened || !goToProject(context, *opened->module, projectnummer) || !EstimateCopy(*opened->module).copyProject())
+        return std::nullopt;
+    return opened;
+}
+
 int copyProject(CommandContext &context)
 {
     const auto arguments = parseArguments(context, 1, true, false, copyProjectUsage);
     if (!arguments)
         return 2;
-    auto opened = openEstimating(context);
-    if (!opened)
-        return 1;
     const QString projectnummer = arguments->positional[0];
-    if (!goToProject(context, *opened->module, projectnummer))
-        return 1;
-    if (!EstimateCopy(*opened->module).copyProject())
+    auto opened = copyToClipboard(context, projectnummer);
+    if (!opened)
         return 1;
     return pasteProject(context, *opened, arguments->customer, QStringLiteral("Project ") + projectnummer);
 }
@@ -136,11 +141,8 @@ int transferOut(CommandContext &context)
     const auto arguments = parseArguments(context, 2, false, false, transferOutUsage);
     if (!arguments)
         return 2;
-    auto opened = openEstimating(context);
-    if (!opened)
-        return 1;
     const QString projectnummer = arguments->positional[0];
-    if (!goToProject(context, *opened->module, projectnummer) || !EstimateCopy(*opened->module).copyProject())
+    if (!copyToClipboard(context, projectnummer))
         return 1;
     QString problem;
     if (!ProjectTransfer::exportClipboard(context.dbf, arguments->positional[1], &problem)) {

@@ -266,42 +266,55 @@ void settle(TDm_Begroten &module)
 
 } // namespace
 
-bool EstimateCopy::copy(const std::function<void()> &work)
+namespace {
+
+enum class Start { Fresh, AddToGroups };
+
+// Reads rows of the estimate's tables into the clipboard tables in one transaction; a fresh
+// clipboard first loses all the estimate's clipboard tables, a group copy only a project's.
+// A failure drops the partial clipboard and is told to the user.
+bool copyToClipboard(TDm_Begroten &module, Start start, const QList<int> &tables,
+                     const std::function<std::vector<Rows>(LocalSql &source)> &read)
 {
-    if (!m_module.isReady())
+    if (!module.isReady())
         return false;
+    TDm_DBFuncties &dbf = module.databaseFunctions();
     try {
-        settle(m_module);
-        work();
+        settle(module);
+        QString problem;
+        if ((start == Start::Fresh || EstimateCopy::hasProject(dbf))
+            && !EstimateClipboard::remove(dbf, EstimateClipboard::estimateTables(), &problem))
+            throw EngineError(EngineError::General, problem);
+        LocalSql source;
+        attachSources(source, module);
+        const std::vector<Rows> copied = read(source);
+        LocalSql clipboard;
+        attachClipboard(clipboard, dbf, tables);
+        Sqlite::Transaction transaction(clipboard.connection());
+        RowWriter writer(clipboard.connection());
+        for (const Rows &rows : copied)
+            writer.store(rows);
+        transaction.commit();
         return true;
     } catch (const EngineError &error) {
-        EstimateClipboard::remove(m_dbf, EstimateClipboard::estimateTables());
-        Dlg::error(copyFailedText() + QStringLiteral("\r\n") + error.message());
+        EstimateClipboard::remove(dbf, EstimateClipboard::estimateTables());
+        Dlg::error(EstimateCopy::copyFailedText() + QStringLiteral("\r\n") + error.message());
     }
     return false;
 }
+
+} // namespace
 
 bool EstimateCopy::copyProject()
 {
     const qint64 project = keyOf(m_module.wwTable_Project.value(QStringLiteral("ProjectId")));
     if (project == 0 || m_module.wwTable_Project.isEmpty())
         return false;
-    return copy([&] {
-        QString problem;
-        if (!EstimateClipboard::remove(m_dbf, EstimateClipboard::estimateTables(), &problem))
-            throw EngineError(EngineError::General, problem);
-        LocalSql source;
-        attachSources(source, m_module);
+    return copyToClipboard(m_module, Start::Fresh, EstimateClipboard::estimateTables(), [&](LocalSql &source) {
         std::vector<Rows> copied;
         for (int k : EstimateClipboard::estimateTables())
             copied.push_back(readRows(source, k, QStringLiteral("ProjectId = ?"), {project}));
-        LocalSql clipboard;
-        attachClipboard(clipboard, m_dbf, EstimateClipboard::estimateTables());
-        Sqlite::Transaction transaction(clipboard.connection());
-        RowWriter writer(clipboard.connection());
-        for (const Rows &rows : copied)
-            writer.store(rows);
-        transaction.commit();
+        return copied;
     });
 }
 
@@ -311,16 +324,12 @@ bool EstimateCopy::copyProjectGroup()
     if (!groups.isOpen() || groups.isEmpty())
         return false;
     const qint64 group = keyOf(groups.value(QStringLiteral("ProGrpId")));
-    return copy([&] {
-        // A project on the clipboard is no group copy to add to.
-        QString problem;
-        if (hasProject(m_dbf) && !EstimateClipboard::remove(m_dbf, EstimateClipboard::estimateTables(), &problem))
-            throw EngineError(EngineError::General, problem);
-        LocalSql source;
-        attachSources(source, m_module);
+    QList<int> tables = EstimateClipboard::estimateTables();
+    tables.removeAll(TableId::Projects);
+    return copyToClipboard(m_module, Start::AddToGroups, tables, [&](LocalSql &source) {
         const QString lines = QStringLiteral("SELECT %2 FROM %1 WHERE ProGrpId = ?").arg(records(TableId::WorkLines));
         const QVariantList params{group};
-        std::vector<Rows> copied{
+        return std::vector<Rows>{
             readRows(source, TableId::WorkLines, QStringLiteral("ProGrpId = ?"), params),
             readRows(source, TableId::WageRates, QStringLiteral("LoonId IN (%1)").arg(lines.arg(QStringLiteral("Uurloon"))), params),
             readRows(source, TableId::LineDetails, QStringLiteral("ProWerkId IN (%1)").arg(lines.arg(QStringLiteral("WerkId"))), params),
@@ -332,15 +341,6 @@ bool EstimateCopy::copyProjectGroup()
                          .arg(records(TableId::LocationGroups), lines.arg(QStringLiteral("LocGrpId"))),
                      params),
         };
-        QList<int> tables = EstimateClipboard::estimateTables();
-        tables.removeAll(TableId::Projects);
-        LocalSql clipboard;
-        attachClipboard(clipboard, m_dbf, tables);
-        Sqlite::Transaction transaction(clipboard.connection());
-        RowWriter writer(clipboard.connection());
-        for (const Rows &rows : copied)
-            writer.store(rows);
-        transaction.commit();
     });
 }
 
@@ -349,30 +349,19 @@ bool EstimateCopy::copyLines(const QList<qint64> &werkIds)
     const qint64 project = keyOf(m_module.wwTable_Project.value(QStringLiteral("ProjectId")));
     if (werkIds.isEmpty() || project == 0)
         return false;
-    return copy([&] {
-        QString problem;
-        if (!EstimateClipboard::remove(m_dbf, EstimateClipboard::estimateTables(), &problem))
-            throw EngineError(EngineError::General, problem);
-        LocalSql source;
-        attachSources(source, m_module);
+    return copyToClipboard(m_module, Start::Fresh, EstimateClipboard::lineTables(), [&](LocalSql &source) {
         std::vector<Rows> copied;
         for (int k : EstimateClipboard::lineTables())
             copied.push_back(Rows{k, fieldNames(k), {}});
+        const QString ofLine = QStringLiteral("ProWerkId = ? AND ProWerkId IN (SELECT WerkId FROM %1 WHERE ProjectId = ?)")
+                                   .arg(records(TableId::WorkLines));
         for (qint64 werkId : werkIds) {
             const QVariantList params{werkId, project};
             copied[0].rows << readRows(source, TableId::WorkLines, QStringLiteral("WerkId = ? AND ProjectId = ?"), params).rows;
-            const QString ofLine = QStringLiteral("ProWerkId = ? AND ProWerkId IN (SELECT WerkId FROM %1 WHERE ProjectId = ?)")
-                                       .arg(records(TableId::WorkLines));
             copied[1].rows << readRows(source, TableId::LineDetails, ofLine, params).rows;
             copied[2].rows << readRows(source, TableId::Measurements, ofLine, params).rows;
         }
-        LocalSql clipboard;
-        attachClipboard(clipboard, m_dbf, EstimateClipboard::lineTables());
-        Sqlite::Transaction transaction(clipboard.connection());
-        RowWriter writer(clipboard.connection());
-        for (const Rows &rows : copied)
-            writer.store(rows);
-        transaction.commit();
+        return copied;
     });
 }
 
@@ -399,14 +388,24 @@ std::map<int, Rows> readClipboard(TDm_DBFuncties &dbf, const QList<int> &tables)
 
 } // namespace
 
-bool EstimateCopy::paste(const QList<int> &consumed, const std::function<void()> &work)
+bool EstimateCopy::paste(const QList<int> &consumed, const std::function<void(Target &)> &work)
 {
     if (!m_module.isReady())
         return false;
     bool done = false;
     try {
         settle(m_module);
-        work();
+        Target target;
+        target.clipboard = readClipboard(m_dbf, consumed);
+        target.adresId = keyOf(m_module.wwTable_Project.value(QStringLiteral("AdresId")));
+        target.projectId = keyOf(m_module.wwTable_Project.value(QStringLiteral("ProjectId")));
+        LocalSql sql;
+        attachTargets(sql, m_module);
+        Sqlite::Transaction transaction(sql.connection());
+        RowWriter writer(sql.connection(), rowWritten);
+        target.writer = &writer;
+        work(target);
+        transaction.commit();
         done = true;
     } catch (const EngineError &error) {
         Dlg::error(pasteFailedText() + QStringLiteral("\r\n") + error.message());
@@ -503,25 +502,17 @@ qint64 EstimateCopy::pasteProject()
     }
     qint64 newProject = 0;
     QString number;
-    paste(EstimateClipboard::estimateTables(), [&] {
-        Target target;
-        target.clipboard = readClipboard(m_dbf, EstimateClipboard::estimateTables());
+    paste(EstimateClipboard::estimateTables(), [&](Target &target) {
         const Rows &projects = target.rows(TableId::Projects);
         if (projects.rows.isEmpty())
             throw EngineError(EngineError::NotFound, QStringLiteral("De kopie bevat geen project."));
         target.adresId = keyOf(customers.value(QStringLiteral("AdresId")));
         number = TDm_Begroten::nextProjectNumber(m_module.system().setting(QStringLiteral("ProjectNr")));
-        LocalSql sql;
-        attachTargets(sql, m_module);
-        Sqlite::Transaction transaction(sql.connection());
-        RowWriter writer(sql.connection(), rowWritten);
-        target.writer = &writer;
         const QStringList fields = fieldsFrom(TableId::Projects, 4);
-        target.projectId = writer.append(TableId::Projects,
-                                         QStringList{QStringLiteral("AdresId"), QStringLiteral("Projectnummer")} + fields,
-                                         QVariantList{target.adresId, number} + valuesOf(projects, projects.rows.first(), fields));
+        target.projectId = target.writer->append(TableId::Projects,
+                                                 QStringList{QStringLiteral("AdresId"), QStringLiteral("Projectnummer")} + fields,
+                                                 QVariantList{target.adresId, number} + valuesOf(projects, projects.rows.first(), fields));
         pasteTree(target);
-        transaction.commit();
         newProject = target.projectId;
     });
     if (newProject != 0) {
@@ -540,19 +531,7 @@ bool EstimateCopy::pasteGroups()
         Dlg::warning(nothingToPasteText());
         return false;
     }
-    return paste(EstimateClipboard::estimateTables(), [&] {
-        Target target;
-        target.clipboard = readClipboard(m_dbf, EstimateClipboard::estimateTables());
-        target.projectId = project;
-        target.adresId = keyOf(m_module.wwTable_Project.value(QStringLiteral("AdresId")));
-        LocalSql sql;
-        attachTargets(sql, m_module);
-        Sqlite::Transaction transaction(sql.connection());
-        RowWriter writer(sql.connection(), rowWritten);
-        target.writer = &writer;
-        pasteTree(target);
-        transaction.commit();
-    });
+    return paste(EstimateClipboard::estimateTables(), [&](Target &target) { pasteTree(target); });
 }
 
 bool EstimateCopy::pasteLines()
@@ -564,17 +543,9 @@ bool EstimateCopy::pasteLines()
         Dlg::warning(nothingToPasteText());
         return false;
     }
-    return paste(EstimateClipboard::lineTables(), [&] {
+    return paste(EstimateClipboard::lineTables(), [&](Target &target) {
         const TDm_Begroten::LineGroups groups = m_module.groupsForNewLine();
-        Target target;
-        target.clipboard = readClipboard(m_dbf, EstimateClipboard::lineTables());
-        target.projectId = project;
-        target.adresId = keyOf(m_module.wwTable_Project.value(QStringLiteral("AdresId")));
-        LocalSql sql;
-        attachTargets(sql, m_module);
-        Sqlite::Transaction transaction(sql.connection());
-        RowWriter writer(sql.connection(), rowWritten);
-        target.writer = &writer;
+        RowWriter &writer = *target.writer;
         const qint64 firstRate = target.firstWageRate();
         const Rows &lines = target.rows(TableId::WorkLines);
         const QStringList lineFields{QStringLiteral("Volgnummer"), QStringLiteral("Omschrijving"), QStringLiteral("Aantal"),
@@ -591,6 +562,5 @@ bool EstimateCopy::pasteLines()
                     + valuesOf(lines, line, lineFields));
             target.appendRowsOfLine(lines.key(line, QStringLiteral("WerkId")), werkId);
         }
-        transaction.commit();
     });
 }

@@ -56,8 +56,9 @@ public:
 
 private:
     struct Target;
-    bool copy(const std::function<void()> &work);
-    bool paste(const QList<int> &consumed, const std::function<void()> &work);
+    // Runs work in one transaction over the estimate's tables with the clipboard tables read;
+    // removes those tables after the commit. Failures are told to the user.
+    bool paste(const QList<int> &consumed, const std::function<void(Target &)> &work);
     void pasteTree(Target &target);
 
     TDm_Begroten &m_module;
