@@ -35,7 +35,7 @@ QLineEdit *readOnly(const QString &text, QWidget *parent)
 
 } // namespace
 
-TForm_AVA::TForm_AVA(TDm_Begroten &module, QWidget *parent) : QDialog(parent), m_module(module)
+TForm_AVA::TForm_AVA(TDm_Begroten &module, QWidget *parent) : TBasisForm(parent), m_module(module)
 {
     setObjectName(QStringLiteral("TForm_AVA"));
     setWindowTitle(QStringLiteral("Formulieren"));
@@ -150,15 +150,16 @@ TForm_AVA::TForm_AVA(TDm_Begroten &module, QWidget *parent) : QDialog(parent), m
     buttons->addStretch();
     for (const ContractDocument::Template &document : ContractDocument::templates()) {
         auto *button = new QPushButton(document.caption, this);
+        button->setAutoDefault(false);
         if (document.fileName == QLatin1String("COVO2010.RTF"))
+        {
             button->setToolTip(QStringLiteral("Start het afdrukken"));
+            button->setStatusTip(button->toolTip());
+        }
         connect(button, &QPushButton::clicked, this, [this, document] { makeDocument(document); });
         buttons->addWidget(button);
         templateButtons << button;
     }
-    auto *close = new QPushButton(QStringLiteral("Sluiten"), this);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    buttons->addWidget(close);
 
     auto *columns = new QHBoxLayout;
     auto *left = new QVBoxLayout;
@@ -170,7 +171,12 @@ TForm_AVA::TForm_AVA(TDm_Begroten &module, QWidget *parent) : QDialog(parent), m
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
     resize(1040, 640);
-    auto *layout = new QVBoxLayout(this);
+    auto *page = new QWidget(this);
+    clientLayout()->addWidget(page);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+    columns->setSpacing(12);
     layout->addLayout(columns);
     layout->addLayout(buttons);
 }

@@ -2,7 +2,7 @@
 
 #include "estimating/ContractDocument.h"
 
-#include <QDialog>
+#include "frame/data/TBasisForm.h"
 
 class DataSource;
 class DbEdit;
@@ -11,9 +11,9 @@ class QPushButton;
 class TDm_Begroten;
 
 // "Formulieren": the data of the contract papers of the current project and the buttons that
-// fill a template and open the result in the text editor. The project is in edit mode while the
+// fill a template and open the result in the text editor. Enter moves on to the next field. The project is in edit mode while the
 // window is open; changes not yet posted stay pending for the estimating window.
-class TForm_AVA final : public QDialog {
+class TForm_AVA final : public TBasisForm {
     Q_OBJECT
 
 public:

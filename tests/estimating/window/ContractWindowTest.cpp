@@ -9,6 +9,7 @@
 #include "support/ScriptedPresenter.h"
 #include "support/WindowTesting.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -94,7 +95,19 @@ TEST_F(ContractWindowTest, showsTheContractSumAndFillsTheTemplateIntoTheEditor)
     EXPECT_EQ(window.RzDBEdit_Klaar->text(), "");
     EXPECT_EQ(module->wwTable_Project.value("Werkdagen").toInt(), 25);
 
-    window.Edit_Aannemer->setText("J. de Groot");
+    // Enter moves on to the next field; it never starts a document.
+    bool opened = false;
+    {
+        const ScopedModalHandler none([&](QDialog *dialog) {
+            opened = true;
+            return dialog->result();
+        });
+        window.Edit_Aannemer->setFocus();
+        QTest::keyClicks(window.Edit_Aannemer, "J. de Groot");
+        QTest::keyClick(window.Edit_Aannemer, Qt::Key_Return);
+    }
+    EXPECT_FALSE(opened);
+    EXPECT_NE(QApplication::focusWidget(), window.Edit_Aannemer);
     QString editorText;
     {
         const ScopedModalHandler editor = handleDialog([&](QDialog *dialog) {
