@@ -35,3 +35,7 @@ QList<Command> pricatCommands();
 QList<Command> paradoxCommands();
 QList<Command> invoiceCommands();
 QList<Command> postcalcCommands();
+QList<Command> ublCommands();
+
+// "export ubl FACTNR FILE": the e-invoice of a booked invoice, a sub-command of "export".
+int exportUbl(CommandContext &context);

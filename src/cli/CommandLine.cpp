@@ -23,6 +23,7 @@ QList<Command> allCommands()
     commands << paradoxCommands();
     commands << invoiceCommands();
     commands << postcalcCommands();
+    commands << ublCommands();
     return commands;
 }
 

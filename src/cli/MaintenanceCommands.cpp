@@ -96,6 +96,8 @@ int restore(CommandContext &context)
 
 int exportTables(CommandContext &context)
 {
+    if (context.arguments.value(0) == QLatin1String("ubl"))
+        return exportUbl(context);
     const auto tables = tablesAfterTarget(context, QStringLiteral("Geef de map voor de CSV-bestanden."));
     if (!tables)
         return 2;
