@@ -113,6 +113,9 @@ int printNew(CommandContext &context, InvoiceBooking::Kind kind)
     InvoicePrintOptions print;
     print.kind = kind;
     print.date = QDate::currentDate();
+    // A packing slip goes with the goods: without prices, with a place to sign.
+    print.prices = invoice;
+    print.signature = !invoice;
     if (options.has(vatOption)) {
         const std::optional<VatTreatment> vat = parseVat(options.value(vatOption));
         if (!vat) {

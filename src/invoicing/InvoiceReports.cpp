@@ -41,6 +41,7 @@ namespace {
 
 const QString openCondition = QStringLiteral("ABS(COALESCE(Totaal, 0) - COALESCE(Betaald, 0)) >= ?");
 constexpr double footerHeight = 6;
+constexpr double nameShare = 0.27;  // of the open-items list's width
 
 QString amountText(double amount)
 {
@@ -282,8 +283,9 @@ report::PageModel InvoiceReports::openItems(bool addresses)
     const auto columns = [](report::ReportEngine &r, report::BoxLines lines) {
         const double w = r.printableWidth();
         r.clearTabs();
-        r.addTab(0.3 * w, TextAlign::Left, 0, lines);
-        r.addTab(0.07 * w, TextAlign::Right, 0, lines);
+        // An invoice number of ten characters needs more than 0.07 W: the name column gives it.
+        r.addTab(nameShare * w, TextAlign::Left, 0, lines);
+        r.addTab(0.1 * w, TextAlign::Right, 0, lines);
         r.addTab(0.12 * w, TextAlign::Right, 4, lines);
         for (int i = 0; i < 5; ++i)
             r.addTab(0.09 * w, TextAlign::Right, 0, lines);
@@ -302,7 +304,7 @@ report::PageModel InvoiceReports::openItems(bool addresses)
         int days = 0;
         listFont(r);
         columns(r, {});
-        const double nameWidth = r.tabs().isEmpty() ? 0 : 0.3 * r.printableWidth();
+        const double nameWidth = nameShare * r.printableWidth();
         for (const Invoice &invoice : invoices) {
             QString name, address;
             if (haveCustomers && customers.locate(QStringLiteral("AdresId"), {invoice.klantId})) {
@@ -443,8 +445,11 @@ report::PageModel InvoiceReports::vatOverview(const QDate &from, const QDate &to
         }
         if (m_vat.withoutSpecification) {
             m_vat.shiftedRest = Money::round(m_vat.bedrExcl - inBreakdown);
-            if (m_vat.shiftedRest != 0)
-                r.println(QStringLiteral("\t\t\tBTW Verlegd\t\t") + amountText(m_vat.shiftedRest));
+            if (m_vat.shiftedRest != 0) {
+                // Wider than the percentage column: anchored at its right edge.
+                r.printAt(r.tabs().at(2).right(), QStringLiteral("BTW Verlegd"), TextAlign::Right);
+                r.println(QStringLiteral("\t\t\t\t\t") + amountText(m_vat.shiftedRest));
+            }
             r.println(QStringLiteral("\t* = Niet opgenomen in verzamelstaat"));
         }
     });
