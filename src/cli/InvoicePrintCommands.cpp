@@ -1,4 +1,5 @@
 #include "cli/Command.h"
+#include "cli/Demo.h"
 #include "cli/PrintKind.h"
 #include "cli/RegisterAccess.h"
 
@@ -11,6 +12,7 @@
 #include "invoicing/AccountingExport.h"
 #include "invoicing/InvoiceBooking.h"
 #include "invoicing/InvoiceDocument.h"
+#include "invoicing/InvoiceLayoutDemo.h"
 #include "invoicing/InvoiceReports.h"
 #include "settings/TDm_System.h"
 
@@ -370,4 +372,12 @@ QList<Command> invoiceExportKinds()
              QStringLiteral("export accounting MAP   schrijft de geselecteerde facturen naar het boekhoudbestand "
                             "(jjjjmmdd_NN.exp)"),
              exportAccounting}};
+}
+
+QList<DemoPart> invoicePrintDemoParts()
+{
+    return {{QStringLiteral("de pakbon- en herinneringslay-outs"), [](DemoContext &demo) {
+                 const QStringList written = InvoiceLayoutDemo::write(demo.system);
+                 demo.out << QStringLiteral("Pakbon- en herinneringslay-outs: %1\n").arg(written.size());
+             }}};
 }

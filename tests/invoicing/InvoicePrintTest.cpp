@@ -4,6 +4,7 @@
 #include "database/EngineError.h"
 #include "invoicing/InvoiceBooking.h"
 #include "invoicing/InvoiceDocument.h"
+#include "invoicing/InvoiceLayoutDemo.h"
 #include "invoicing/InvoiceReports.h"
 #include "settings/TDm_System.h"
 #include "support/ScriptedPresenter.h"
@@ -376,6 +377,23 @@ TEST_F(InvoicePrintTest, VatOverviewOfAMonthMergesRatesAndCountsShiftedVat)
     EXPECT_EQ(reports.vatFigures().invoices, 0);
     EXPECT_TRUE(reports.vatFigures().breakdown.isEmpty());
     EXPECT_EQ(empty.pageCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InvoicePrintTest, DemoLayoutsAreWrittenBesideTheInvoiceLayoutOnce)
+{
+    const QStringList written = InvoiceLayoutDemo::write(*system);
+    ASSERT_EQ(written.size(), 3);  // "factuurpakbon.rtf" is there already
+    EXPECT_TRUE(written.contains(dataFile(QStringLiteral("factuurmodel3.rtf"))));
+    EXPECT_TRUE(InvoiceLayoutDemo::write(*system).isEmpty());
+    addInvoice(bakker, QStringLiteral("2026001"), 121, 0, today.addDays(-30));
+    InvoiceReports reports(*dbf, *system);
+    const std::optional<report::PageModel> letter = reports.reminder(bakker, 3);
+    ASSERT_TRUE(letter);
+    EXPECT_TRUE(hasText(*letter, QStringLiteral("AANMANING")));
 }
 
 } // namespace
