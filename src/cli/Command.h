@@ -35,7 +35,10 @@ QList<Command> pricatCommands();
 QList<Command> paradoxCommands();
 QList<Command> invoiceCommands();
 QList<Command> postcalcCommands();
-QList<Command> ublCommands();
 
-// "export ubl FACTNR FILE": the e-invoice of a booked invoice, a sub-command of "export".
-int exportUbl(CommandContext &context);
+// Sub-cases of "export" (its first argument names one: "export accounting MAP"); any other
+// first argument is the folder of the table export. exportKinds() in MaintenanceCommands.cpp
+// joins the lists.
+QList<Command> invoiceExportKinds();
+QList<Command> exportKinds();
+QList<Command> ublExportKinds();

@@ -23,7 +23,6 @@ QList<Command> allCommands()
     commands << paradoxCommands();
     commands << invoiceCommands();
     commands << postcalcCommands();
-    commands << ublCommands();
     return commands;
 }
 

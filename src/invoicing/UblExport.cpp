@@ -6,6 +6,7 @@
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
 #include "database/TableId.h"
+#include "invoicing/InvoiceDocument.h"
 #include "invoicing/InvoiceRules.h"
 #include "invoicing/UblWriter.h"
 #include "settings/TDm_System.h"
@@ -71,9 +72,10 @@ public:
 
         const QList<InvoiceRules::VatRow> specification =
             InvoiceRules::parseBtwSpec(m_overview.value(QStringLiteral("BtwSpec")).toString());
-        const QString customerVat = customer(QStringLiteral("BTWnr"));
         // Without specification the invoice was printed with "BTW Verlegd" or "Geen BTW".
-        m_withoutVat = customerVat.isEmpty() ? Ubl::VatCategory::NotSubject : Ubl::VatCategory::ReverseCharge;
+        m_withoutVat = InvoiceDocument::bookedTreatment(QString(), customer(QStringLiteral("BTWnr"))) == VatTreatment::Shifted
+            ? Ubl::VatCategory::ReverseCharge
+            : Ubl::VatCategory::NotSubject;
         readLines(invoice, klantId, specification);
         if (invoice.lines.isEmpty())
             summaryLines(invoice, specification);
@@ -357,6 +359,13 @@ Result write(TDm_DBFuncties &dbf, TDm_System &system, const QString &factNr, con
         result.error = problem;
     }
     return result;
+}
+
+PdfRenderer printedPdf(TDm_DBFuncties &dbf, TDm_System &system)
+{
+    return [&dbf, &system](const QString &factNr, QString *problem) {
+        return renderBookedInvoicePdf(dbf, system, factNr, problem);
+    };
 }
 
 QString suggestedFileName(const QString &factNr)

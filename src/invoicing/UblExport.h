@@ -19,8 +19,8 @@ class TDm_System;
 //   a rate above 0 is standard rated (S), a code at 0 % takes its category from its description
 //   (Ubl::zeroRateCategory). An invoice booked without specification was printed with
 //   "BTW Verlegd" or "Geen BTW"; the overview does not keep which, so, as the copy invoice
-//   does, a customer with a VAT number had the VAT reverse charged (AE), any other customer
-//   none (O).
+//   reads it (InvoiceDocument::bookedTreatment), a customer with a VAT number had the VAT
+//   reverse charged (AE), any other customer none (O).
 // - An invoice booked without invoice lines (from an estimate or a post-calculation) gets one
 //   line per VAT rate of its specification, or one line for its net amount.
 // - The amounts must add up to the booked amounts excluding VAT, the VAT and the total to the
@@ -35,6 +35,8 @@ namespace UblExport {
 
 // The PDF of the booked invoice with this number; nullopt with a Dutch reason in problem.
 using PdfRenderer = std::function<std::optional<QByteArray>(const QString &factNr, QString *problem)>;
+// The invoice as its copy prints it on the firm's layout.
+PdfRenderer printedPdf(TDm_DBFuncties &dbf, TDm_System &system);
 
 struct Result {
     bool ok = false;

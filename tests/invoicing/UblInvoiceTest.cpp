@@ -193,6 +193,11 @@ protected:
         s_dir = new QTemporaryDir;
         const CliRun demo = runCli({"--data", s_dir->path(), "demo"});
         ASSERT_EQ(demo.code, 0) << demo.err.toStdString();
+        // The layout the invoice PDF is printed on.
+        const QString layout = path(QStringLiteral("factuur.rtf"));
+        writeFile(layout, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 [NAAM]\\par Factuur [FACTUURNR]\\par [REGEL]\\par}");
+        const CliRun set = cli({"settings", "FactuurLayout=" + layout});
+        ASSERT_EQ(set.code, 0) << set.err.toStdString();
     }
     static void TearDownTestSuite()
     {
@@ -298,7 +303,11 @@ TEST_F(UblDemoTest, CommandLine)
     ASSERT_EQ(written.code, 0) << written.err.toStdString();
     EXPECT_TRUE(written.out.startsWith(QStringLiteral("E-factuur 2026005: 2 regels, totaal 1.611,53, te betalen 1.611,53")))
         << written.out.toStdString();
-    EXPECT_TRUE(UblCheck::schemaErrors(readFile(file)).isEmpty());
+    const QByteArray xml = readFile(file);
+    EXPECT_TRUE(UblCheck::schemaErrors(xml).isEmpty()) << joined(UblCheck::schemaErrors(xml));
+    EXPECT_TRUE(UblCheck::ruleErrors(xml).isEmpty()) << joined(UblCheck::ruleErrors(xml));
+    // The invoice as its copy prints it, on the demo firm's layout.
+    EXPECT_TRUE(QByteArray::fromBase64(between(xml, QStringLiteral("EmbeddedDocumentBinaryObject")).toLatin1()).startsWith("%PDF-"));
 
     // A customer without VAT number and without e-mail has no electronic address.
     const QString refusedFile = path(QStringLiteral("2026003.xml"));
@@ -306,6 +315,16 @@ TEST_F(UblDemoTest, CommandLine)
     EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("het btw-nummer of e-mailadres van klant R. Mulder"))) << refused.err.toStdString();
     EXPECT_FALSE(QFile::exists(refusedFile));
+
+    // Without its layout the invoice cannot be printed to attach.
+    const CliRun set = cli({"settings", "FactuurLayout=" + path(QStringLiteral("weg.rtf"))});
+    ASSERT_EQ(set.code, 0) << set.err.toStdString();
+    const CliRun noLayout = cli({"export", "ubl", "2026005", path(QStringLiteral("x.xml"))});
+    EXPECT_EQ(noLayout.code, 1);
+    EXPECT_TRUE(noLayout.err.contains(QStringLiteral("Lay-outbestand niet aanwezig!"))) << noLayout.err.toStdString();
+    EXPECT_TRUE(noLayout.err.contains(QStringLiteral("De pdf van factuur 2026005 kan niet gemaakt worden"))) << noLayout.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.xml"))));
+    ASSERT_EQ(cli({"settings", "FactuurLayout=" + path(QStringLiteral("factuur.rtf"))}).code, 0);
 
     const CliRun unknown = cli({"export", "ubl", "1999001", path(QStringLiteral("x.xml"))});
     EXPECT_EQ(unknown.code, 1);

@@ -13,6 +13,7 @@
 #include "frame/data/TreeIconDelegate.h"
 #include "invoicing/AccountingExport.h"
 #include "invoicing/TDm_Factuur.h"
+#include "invoicing/window/TForm_FactAfdruk.h"
 #include "invoicing/window/TForm_FactInv.h"
 #include "registers/adres/AdresModuleRef.h"
 #include "registers/adres/AdresPage.h"
@@ -547,11 +548,12 @@ void TForm_Factuur::Action_AfdrukkenExecute()
 {
     if (!Action_Afdrukken->isEnabled())
         return;
-    if (!printHandler) {
-        Dlg::information(QStringLiteral("Afdrukken is in deze versie nog niet beschikbaar."));
-        return;
+    if (printHandler) {
+        printHandler(*this, page());
+    } else {
+        TForm_FactAfdruk dialog(factuur(), page(), this);
+        showModal(&dialog);
     }
-    printHandler(*this, page());
     refreshAfterDialog();
 }
 

@@ -36,8 +36,7 @@ public:
     // Whether the customer of this row of the tree has records in the page's selection.
     bool customerHasRecords(const QModelIndex &index) const;
 
-    // Printing (the invoice print window) is handed over by the program; without it the action
-    // tells the user it is not available.
+    // Printing: the invoice print window on the current page, unless replaced (tests).
     std::function<void(TForm_Factuur &window, int page)> printHandler;
     // Opens the article register in pick mode with stock deduction; tests replace it.
     std::function<void(TForm_Factuur &window)> pickArticles;
