@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -139,6 +140,9 @@ void TForm_FactAfdruk::buildInvoiceSheet()
     RzBitBtn_Slot = new QPushButton(QStringLiteral("Slot"), sheet);
     RzBitBtn_Slot->setObjectName(QStringLiteral("RzBitBtn_Slot"));
     RzBitBtn_Slot->setToolTip(QStringLiteral("Slottekst wijzigen"));
+    // Enter moves on; it never opens the text editor by surprise.
+    RzBitBtn_Aanhef->setAutoDefault(false);
+    RzBitBtn_Slot->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(RzBitBtn_Aanhef);
     buttons->addWidget(RzBitBtn_Slot);
