@@ -3,6 +3,7 @@
 #include "core/Formats.h"
 #include "core/Money.h"
 #include "core/OutputFile.h"
+#include "database/EngineError.h"
 #include "database/TDm_DBFuncties.h"
 #include "database/Table.h"
 #include "database/TableId.h"
@@ -80,13 +81,12 @@ public:
         if (invoice.lines.isEmpty())
             summaryLines(invoice, specification);
 
+        invoice.seller = seller();
+        invoice.buyer = buyer(invoice);
         invoice.totals.prepaid = m_overview.value(QStringLiteral("Betaald")).toDouble();
         Ubl::complete(invoice);
         checkAgainstBooking(invoice);
         checkCategories(invoice);
-
-        invoice.seller = seller();
-        invoice.buyer = buyer(invoice);
         if (notSubjectToVat(invoice)) {
             invoice.seller.vatId.clear();
             invoice.buyer.vatId.clear();
@@ -328,6 +328,9 @@ Result build(TDm_DBFuncties &dbf, TDm_System &system, const QString &factNr, con
         result.invoice = Reader(dbf, system).read(factNr);
     } catch (const Refusal &refusal) {
         result.error = refusal.text;
+        return result;
+    } catch (const EngineError &error) {
+        result.error = error.message();
         return result;
     }
     if (renderPdf) {

@@ -57,6 +57,7 @@ public:
     QAction *Action_Opnieuw;
     QAction *Action_Afdrukken;
     QAction *Action_Export;
+    QAction *Action_EFactuur;
     QAction *Action_NieuwAdres;
     QAction *Action_AdresWijzigen;
     QToolButton *BtnExport;
@@ -90,6 +91,7 @@ private:
     void Action_OpnieuwExecute();
     void Action_AfdrukkenExecute();
     void Action_ExportExecute();
+    void Action_EFactuurExecute();
     void openAddressDialog(bool insert);
     void pickArticlesFromRegister();
     DbGrid *activeGrid() const;
