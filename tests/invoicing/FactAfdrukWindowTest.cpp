@@ -1,8 +1,10 @@
 #include "InvoicePrintFixture.h"
 
 #include "frame/UserSettings.h"
+#include "frame/data/DbTreeView.h"
 #include "invoicing/InvoiceReports.h"
 #include "invoicing/window/TForm_FactAfdruk.h"
+#include "invoicing/window/TForm_Factuur.h"
 #include "settings/TDm_System.h"
 #include "support/ScriptedPresenter.h"
 #include "support/WindowTesting.h"
@@ -166,6 +168,33 @@ TEST_F(FactAfdrukWindowTest, VatPageProposesThePreviousMonth)
     EXPECT_FALSE(window->layoutDocument());
     EXPECT_EQ(presenter.lastText(), QStringLiteral("De einddatum ligt voor de begindatum."));
     renderForReview(*window, QStringLiteral("FactAfdruk_Btw"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FactAfdrukWindowTest, CtrlPInTheInvoicingWindowOpensThePrintWindowOfItsPage)
+{
+    factuur->refreshCustomers();
+    TForm_Factuur invoicing(*dbf, *system);
+    invoicing.setUserSettings(userSettings.get());
+    showActive(invoicing);
+    const QAbstractItemModel *tree = invoicing.fcDBTreeView->model();
+    for (int row = 0; row < tree->rowCount(); ++row) {
+        if (tree->index(row, 0).data().toString() == QStringLiteral("Bakker"))
+            invoicing.fcDBTreeView->setCurrentIndex(tree->index(row, 0));
+    }
+    ASSERT_TRUE(invoicing.Action_Afdrukken->isEnabled());
+    QString caption;
+    {
+        const ScopedModalHandler modal([&](QDialog *dialog) {
+            caption = dialog->windowTitle();
+            return int(QDialog::Rejected);
+        });
+        QTest::keyClick(&invoicing, Qt::Key_P, Qt::ControlModifier);
+    }
+    EXPECT_EQ(caption, QStringLiteral("Facturen/Pakbonnen afdrukken"));
 }
 
 } // namespace

@@ -397,3 +397,28 @@ TEST_F(InvoicePrintTest, DemoLayoutsAreWrittenBesideTheInvoiceLayoutOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InvoicePrintTest, CreditRestrictionRaisesWhatIsToBePaid)
+{
+    setSetting(QStringLiteral("Kredietbep"), true);
+    setSetting(QStringLiteral("CredBeperking"), 2.0);
+    showCustomer(bakker);
+    addLineWith(1, 100, 0, QStringLiteral("H"));
+    addLineWith(1.5, 48.5, 0, QStringLiteral("H"), hour, true, QStringLiteral("Werktijd"));  // wage 72.75
+    InvoiceDocument document(*dbf, *system);
+    const std::optional<report::PageModel> model = document.build(bakker, invoiceOptions());
+    ASSERT_TRUE(model);
+    // Net 172.75, VAT 36.28, total 209.03; 2 % of it is 4.18, to pay 213.21.
+    for (const QString &text : {QStringLiteral("Totaal incl. BTW"), QStringLiteral("209,03"), QStringLiteral("Kredietbeperking 2%"),
+                                QStringLiteral("4,18"), QStringLiteral("Te betalen"), QStringLiteral("213,21"),
+                                QStringLiteral("Overmaken op G-Rekeningnummer NL36INGB0007654321 € 25,46"),
+                                QStringLiteral("Overmaken op IBAN nummer NL21RABO0315678902 € 187,75")})
+        EXPECT_TRUE(hasText(*model, text)) << text.toStdString();
+    EXPECT_TRUE(item(*model, QStringLiteral("213,21"))->font.bold);
+    // The booked total stays the invoice total; the restriction is a payment condition.
+    EXPECT_DOUBLE_EQ(document.booking().totaal(), 209.03);
+}
+
+} // namespace
