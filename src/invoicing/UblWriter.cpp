@@ -19,6 +19,24 @@ QString money(double amount)
     return QString::number(rounded == 0 ? 0.0 : rounded, 'f', Money::decimals);
 }
 
+// Texts typed by users may hold control characters that XML 1.0 cannot carry at all.
+QString xmlText(const QString &text)
+{
+    QString clean;
+    clean.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            clean += c;
+            clean += text[++i];
+        } else if ((c.unicode() >= 0x20 && !c.isSurrogate() && c.unicode() < 0xFFFE) || c == QLatin1Char('\t')
+                   || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            clean += c;
+        }
+    }
+    return clean;
+}
+
 class Writer {
 public:
     explicit Writer(QByteArray *bytes) : m_xml(bytes) { m_xml.setAutoFormatting(true); }
@@ -51,7 +69,7 @@ private:
     void open(const QString &name) { m_xml.writeStartElement(cac, name); }
     void close() { m_xml.writeEndElement(); }
 
-    void text(const QString &name, const QString &value) { m_xml.writeTextElement(cbc, name, value); }
+    void text(const QString &name, const QString &value) { m_xml.writeTextElement(cbc, name, xmlText(value)); }
     void optionalText(const QString &name, const QString &value)
     {
         if (!value.trimmed().isEmpty())
@@ -60,8 +78,8 @@ private:
     void text(const QString &name, const QString &value, const QString &attribute, const QString &attributeValue)
     {
         m_xml.writeStartElement(cbc, name);
-        m_xml.writeAttribute(attribute, attributeValue);
-        m_xml.writeCharacters(value);
+        m_xml.writeAttribute(attribute, xmlText(attributeValue));
+        m_xml.writeCharacters(xmlText(value));
         m_xml.writeEndElement();
     }
     void amount(const QString &name, double value) { text(name, money(value), QStringLiteral("currencyID"), Ubl::currency); }
@@ -91,7 +109,7 @@ private:
         open(QStringLiteral("Attachment"));
         m_xml.writeStartElement(cbc, QStringLiteral("EmbeddedDocumentBinaryObject"));
         m_xml.writeAttribute(QStringLiteral("mimeCode"), QStringLiteral("application/pdf"));
-        m_xml.writeAttribute(QStringLiteral("filename"), document.fileName);
+        m_xml.writeAttribute(QStringLiteral("filename"), xmlText(document.fileName));
         m_xml.writeCharacters(QString::fromLatin1(document.pdf.toBase64()));
         m_xml.writeEndElement();
         close();

@@ -525,6 +525,29 @@ TEST_F(UblFixture, CategoriesFollowTheVatCodes)
     EXPECT_EQ(summarise(exportChecked(QStringLiteral("12")).invoice).breakdown, QStringList({"O 0 10.00 0.00"}));
 }
 
+TEST_F(UblFixture, LineTextsBecomeNameAndDescription)
+{
+    book(QStringLiteral("60"), {{1, 10.00, "H"}, {1, 20.00, "H"}});
+    Table lines;
+    ASSERT_TRUE(dbf->OpenTable(lines, TableId::InvoiceLines));
+    lines.setRecordFilter(QStringLiteral("FactuurNr = ?"), {QStringLiteral("60")});
+    const QStringList texts = {QStringLiteral("Beuk\r\nFagus sylvatica 125-150\x01 cm"), QString()};
+    int i = 0;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        lines.edit();
+        lines.setValue(QStringLiteral("Omschrijving"), texts[i]);
+        lines.setValue(QStringLiteral("ArtikelNr"), i ? QStringLiteral("A-17") : QString());
+        lines.post();
+        ++i;
+    }
+    const UblExport::Result result = exportChecked(QStringLiteral("60"));
+    ASSERT_EQ(result.invoice.lines.size(), 2);
+    EXPECT_EQ(result.invoice.lines[0].name, QStringLiteral("Beuk"));
+    EXPECT_EQ(result.invoice.lines[0].description, texts[0]);
+    EXPECT_EQ(result.invoice.lines[1].name, QStringLiteral("A-17"));  // no text: the article number
+    EXPECT_TRUE(UblWriter::toXml(result.invoice).contains("Fagus sylvatica 125-150 cm"));
+}
+
 TEST_F(UblFixture, CreditLinesKeepThePriceNotNegative)
 {
     book(QStringLiteral("20"), {{3, 25.00, "H"}, {-1, 25.00, "H"}, {1, -15.00, "H"}});
