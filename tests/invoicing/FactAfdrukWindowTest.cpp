@@ -221,3 +221,24 @@ TEST_F(FactAfdrukWindowTest, TextButtonsOpenTheEditorAndShiftedVatWithoutNumberI
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FactAfdrukWindowTest, APreviewAsksNothingAndBooksNothing)
+{
+    auto window = open(0);
+    QString shown;
+    {
+        const ScopedModalHandler modal([&](QDialog *dialog) {
+            shown = dialog->metaObject()->className();
+            return int(QDialog::Rejected);
+        });
+        window->Action_Preview->trigger();
+    }
+    EXPECT_EQ(shown, QStringLiteral("PreviewWindow"));
+    EXPECT_TRUE(presenter.messages().isEmpty());
+    EXPECT_EQ(overviewRows(), 0);
+    EXPECT_EQ(system->setting(QStringLiteral("FactuurNr")).toInt(), 2026010);
+}
+
+} // namespace
