@@ -19,6 +19,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using report::TextAlign;
@@ -77,6 +78,23 @@ QList<InvoiceT> readInvoices(TDm_DBFuncties &dbf, const QString &index, const QS
         result << invoice;
     }
     return result;
+}
+
+// The closing line of a reminder or list in the current font: the open total under a rule and
+// the average day count. widths: the five columns as shares of the printable width.
+void printOpenTotal(report::ReportEngine &r, const InvoiceReports::OpenFigures &figures, const std::array<double, 5> &widths)
+{
+    const double w = r.printableWidth();
+    r.clearTabs();
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        r.addTab(widths[i] * w, i == 1 ? TextAlign::Left : TextAlign::Right);
+    r.newLine();
+    layout::PrintOperations::OnderStreep(r, QStringLiteral("\t\t\t"));
+    r.setBold(true);
+    r.println(QStringLiteral("\t\tTotaal openstaand bedrag\t\t") + amountText(figures.openTotal) + QLatin1Char('\t')
+              + QString::number(figures.averageDays));
+    r.setBold(false);
+    layout::PrintOperations::DubbelStreep(r, QStringLiteral("\t\t\t"));
 }
 
 // Arial sized from the printable width, as the lists print their rows.
@@ -226,19 +244,7 @@ std::optional<report::PageModel> InvoiceReports::reminder(qint64 klantId, int mo
         m_open.averageDays = m_open.invoices.isEmpty() ? 0 : days / int(m_open.invoices.size());
         document.applyBodyFont(r);
         r.setFontColour(Qt::black);
-        r.clearTabs();
-        r.addTab(0.38 * w, TextAlign::Right);
-        r.addTab(0.32 * w, TextAlign::Left);
-        r.addTab(0.08 * w, TextAlign::Right);
-        r.addTab(0.12 * w, TextAlign::Right);
-        r.addTab(0.1 * w, TextAlign::Right);
-        r.newLine();
-        layout::PrintOperations::OnderStreep(r, QStringLiteral("\t\t\t"));
-        r.setBold(true);
-        r.println(QStringLiteral("\t\tTotaal openstaand bedrag\t\t") + amountText(m_open.openTotal) + QLatin1Char('\t')
-                  + QString::number(m_open.averageDays));
-        r.setBold(false);
-        layout::PrintOperations::DubbelStreep(r, QStringLiteral("\t\t\t"));
+        printOpenTotal(r, m_open, {0.38, 0.32, 0.08, 0.12, 0.1});
     });
     return result;
 }
@@ -328,21 +334,8 @@ report::PageModel InvoiceReports::openItems(bool addresses)
             days += age;
         }
         m_open.averageDays = m_open.invoices.isEmpty() ? 0 : days / int(m_open.invoices.size());
-        const double w = r.printableWidth();
         invoiceFont.applyBodyFont(r);
-        r.clearTabs();
-        r.addTab(0.49 * w, TextAlign::Right);
-        r.addTab(0.32 * w, TextAlign::Left);
-        r.addTab(0.02 * w, TextAlign::Right);
-        r.addTab(0.11 * w, TextAlign::Right);
-        r.addTab(0.06 * w, TextAlign::Right);
-        r.newLine();
-        layout::PrintOperations::OnderStreep(r, QStringLiteral("\t\t\t"));
-        r.setBold(true);
-        r.println(QStringLiteral("\t\tTotaal openstaand bedrag\t\t") + amountText(m_open.openTotal) + QLatin1Char('\t')
-                  + QString::number(m_open.averageDays));
-        r.setBold(false);
-        layout::PrintOperations::DubbelStreep(r, QStringLiteral("\t\t\t"));
+        printOpenTotal(r, m_open, {0.49, 0.32, 0.02, 0.11, 0.06});
     });
     return result;
 }

@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -195,6 +196,49 @@ TEST_F(FactAfdrukWindowTest, CtrlPInTheInvoicingWindowOpensThePrintWindowOfItsPa
         QTest::keyClick(&invoicing, Qt::Key_P, Qt::ControlModifier);
     }
     EXPECT_EQ(caption, QStringLiteral("Facturen/Pakbonnen afdrukken"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FactAfdrukWindowTest, TextButtonsOpenTheEditorAndShiftedVatWithoutNumberIsWarned)
+{
+    auto window = open(0);
+    QString field;
+    window->editText = [&](TForm_FactAfdruk &, const QString &name) { field = name; };
+    QTest::mouseClick(window->RzBitBtn_Slot, Qt::LeftButton);
+    EXPECT_EQ(field, QStringLiteral("SlotTekst"));
+    window->RzEdit_FactNummer->setFocus();
+    QTest::keyClick(window->RzEdit_FactNummer, Qt::Key_Return);  // Enter never opens the editor
+    EXPECT_EQ(field, QStringLiteral("SlotTekst"));
+
+    window->RzRadioGroup_Btw->button(int(VatTreatment::Shifted))->setChecked(true);
+    saveAsPdf(*window, QStringLiteral("verlegd.pdf"), Answer::No);
+    ASSERT_GE(presenter.messages().size(), 2);
+    EXPECT_TRUE(presenter.messages().at(presenter.messages().size() - 2).text.contains(QStringLiteral("geen BTW-nummer")));
+    EXPECT_EQ(overviewRows(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FactAfdrukWindowTest, APreviewAsksNothingAndBooksNothing)
+{
+    auto window = open(0);
+    QString shown;
+    {
+        const ScopedModalHandler modal([&](QDialog *dialog) {
+            shown = dialog->metaObject()->className();
+            return int(QDialog::Rejected);
+        });
+        window->Action_Preview->trigger();
+    }
+    EXPECT_EQ(shown, QStringLiteral("PreviewWindow"));
+    EXPECT_TRUE(presenter.messages().isEmpty());
+    EXPECT_EQ(overviewRows(), 0);
+    EXPECT_EQ(system->setting(QStringLiteral("FactuurNr")).toInt(), 2026010);
 }
 
 } // namespace

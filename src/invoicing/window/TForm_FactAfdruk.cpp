@@ -326,24 +326,36 @@ std::optional<report::PageModel> TForm_FactAfdruk::layoutDocument()
     return reports.vatOverview(RzDateTimePicker_Van->date(), RzDateTimePicker_Tot->date());
 }
 
+// A new invoice or packing slip needs a number that can be booked before it goes out.
+bool TForm_FactAfdruk::checkBeforeRealPrint()
+{
+    if (m_sheet != Factuur || m_copy)
+        return true;
+    InvoiceBooking booking(m_factuur.databaseFunctions(), m_factuur.system());
+    InvoiceBooking::Booking planned;
+    planned.kind = invoiceOptions().kind;
+    planned.number = RzEdit_FactNummer->text();
+    planned.date = DateTimePicker->date();
+    if (const QString problem = booking.check(planned); !problem.isEmpty()) {
+        Dlg::warning(problem);
+        RzEdit_FactNummer->setFocus();
+        return false;
+    }
+    if (planned.kind != InvoiceBooking::Kind::Invoice)
+        return true;
+    if (const QString warning = InvoiceBooking::numberWarning(planned.number); !warning.isEmpty())
+        Dlg::warning(warning);
+    const Table &customers = m_factuur.wwTable_Klanten;
+    if (RzRadioGroup_Btw->checkedId() == int(VatTreatment::Shifted)
+        && customers.value(QStringLiteral("BTWnr")).toString().trimmed().isEmpty())
+        Dlg::warning(QStringLiteral("De klant heeft geen BTW-nummer; bij BTW Verlegd hoort dat nummer op de factuur."));
+    return true;
+}
+
 void TForm_FactAfdruk::Action_PrintExecute()
 {
-    // A new invoice or packing slip needs a number that can be booked before it is printed.
-    if (m_sheet == Factuur && !m_copy) {
-        InvoiceBooking booking(m_factuur.databaseFunctions(), m_factuur.system());
-        InvoiceBooking::Booking planned;
-        planned.kind = invoiceOptions().kind;
-        planned.number = RzEdit_FactNummer->text();
-        planned.date = DateTimePicker->date();
-        if (const QString problem = booking.check(planned); !problem.isEmpty()) {
-            Dlg::warning(problem);
-            RzEdit_FactNummer->setFocus();
-            return;
-        }
-        if (const QString warning = InvoiceBooking::numberWarning(planned.number);
-            !warning.isEmpty() && planned.kind == InvoiceBooking::Kind::Invoice)
-            Dlg::warning(warning);
-    }
+    if (!checkBeforeRealPrint())
+        return;
     const std::optional<report::PageModel> model = layoutDocument();
     if (!model || !printDocument(*model))
         return;
@@ -352,6 +364,8 @@ void TForm_FactAfdruk::Action_PrintExecute()
 
 void TForm_FactAfdruk::Action_PdfOpslaanExecute()
 {
+    if (!checkBeforeRealPrint())
+        return;
     const std::optional<report::PageModel> model = layoutDocument();
     if (!model || !saveDocumentAsPdf(*model))
         return;

@@ -77,6 +77,8 @@ private:
     void overzichtChanged();
     InvoicePrintOptions invoiceOptions() const;
     qint64 currentCustomer() const;
+    // Before a print or saved PDF of a new document: its number can be booked (else warned, false).
+    bool checkBeforeRealPrint();
     // After a real print or a saved PDF: the booking question and the booking.
     void confirmBooking();
 
