@@ -36,6 +36,11 @@ QList<Command> paradoxCommands();
 QList<Command> invoiceCommands();
 QList<Command> postcalcCommands();
 QList<Command> transferCommands();
-// "export planning …" and "export rijksformat …" of the estimating module.
-bool isEstimateExport(const QString &kind);
-int estimateExport(CommandContext &context);
+
+// Sub-cases of "export" (its first argument names one: "export accounting MAP"); any other
+// first argument is the folder of the table export. exportKinds() in MaintenanceCommands.cpp
+// joins the lists.
+QList<Command> invoiceExportKinds();
+QList<Command> exportKinds();
+QList<Command> ublExportKinds();
+QList<Command> estimateExportKinds();

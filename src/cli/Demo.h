@@ -36,4 +36,5 @@ QList<DemoPart> estimateDemoParts();
 QList<DemoPart> invoiceDemoParts();
 QList<DemoPart> postcalcDemoParts();
 QList<DemoPart> transferDemoParts();
+QList<DemoPart> invoicePrintDemoParts();
 QList<DemoPart> demoParts();

@@ -199,6 +199,7 @@ QList<DemoPart> demoParts()
     parts << invoiceDemoParts();
     parts << postcalcDemoParts();
     parts << transferDemoParts();
+    parts << invoicePrintDemoParts();
     return parts;
 }
 

@@ -186,7 +186,6 @@ int transferIn(CommandContext &context)
 
 const QString contractUsage =
     QStringLiteral("contract PROJECTNR TEMPLATE.rtf --to rtf|pdf|txt UIT [--adjust] [--incl-btw]");
-const QString exportUsage = QStringLiteral("export planning PROJECTNR --long|--short [MAP] | export rijksformat PROJECTNR [MAP]");
 const QString updatePricesUsage = QStringLiteral("update-prices PROJECTNR");
 
 int contract(CommandContext &context)
@@ -262,27 +261,28 @@ int updatePrices(CommandContext &context)
     return 0;
 }
 
-} // namespace
+const QString planningUsage = QStringLiteral("export planning PROJECTNR --long|--short [MAP]");
+const QString rijksformatUsage = QStringLiteral("export rijksformat PROJECTNR [MAP]");
 
-int estimateExport(CommandContext &context)
+// "export planning …" (planning set) and "export rijksformat …"; arguments after the kind.
+int estimateExport(CommandContext &context, bool planning)
 {
     const QStringList &arguments = context.arguments;
-    const bool planning = arguments.value(0) == QLatin1String("planning");
     QStringList positional;
     std::optional<EstimateExports::PlanningForm> form;
     bool wrong = false;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (planning && arguments[i] == QLatin1String("--long"))
+    for (const QString &argument : arguments) {
+        if (planning && argument == QLatin1String("--long"))
             form = EstimateExports::PlanningForm::Long;
-        else if (planning && arguments[i] == QLatin1String("--short"))
+        else if (planning && argument == QLatin1String("--short"))
             form = EstimateExports::PlanningForm::Short;
-        else if (arguments[i].startsWith(QLatin1String("--")))
+        else if (argument.startsWith(QLatin1String("--")))
             wrong = true;
         else
-            positional << arguments[i];
+            positional << argument;
     }
     if (wrong || positional.isEmpty() || positional.size() > 2 || (planning && !form)) {
-        context.err << QStringLiteral("Gebruik: ") << exportUsage << '\n';
+        context.err << QStringLiteral("Gebruik: ") << (planning ? planningUsage : rijksformatUsage) << '\n';
         return 2;
     }
     auto opened = openEstimating(context);
@@ -300,9 +300,16 @@ int estimateExport(CommandContext &context)
     return 0;
 }
 
-bool isEstimateExport(const QString &kind)
+} // namespace
+
+QList<Command> estimateExportKinds()
 {
-    return kind == QLatin1String("planning") || kind == QLatin1String("rijksformat");
+    return {
+        {QStringLiteral("planning"), planningUsage + QStringLiteral("   uren per regel of per groep voor een planningprogramma"),
+         [](CommandContext &context) { return estimateExport(context, true); }},
+        {QStringLiteral("rijksformat"), rijksformatUsage + QStringLiteral("   kosten per groep en locatie in Rijksformat"),
+         [](CommandContext &context) { return estimateExport(context, false); }},
+    };
 }
 
 QList<DemoPart> transferDemoParts()
