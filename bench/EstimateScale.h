@@ -148,4 +148,17 @@ struct Estimate {
     }
 };
 
+// The estimate of a benchmark program, made on first use, and its big project (made once).
+[[maybe_unused]] Estimate &scaleEstimate()
+{
+    static Estimate instance;
+    return instance;
+}
+
+[[maybe_unused]] qint64 scaleProject()
+{
+    static const qint64 id = scaleEstimate().makeProject();
+    return id;
+}
+
 } // namespace

@@ -23,22 +23,10 @@
 
 namespace {
 
-Estimate &data()
-{
-    static Estimate instance;
-    return instance;
-}
-
-qint64 bigProject()
-{
-    static const qint64 id = data().makeProject();
-    return id;
-}
-
 void BM_BerekenProjectTotalen(benchmark::State &state)
 {
-    Estimate &e = data();
-    e.module->goToProject(bigProject());
+    Estimate &e = scaleEstimate();
+    e.module->goToProject(scaleProject());
     e.module->ZetLocatieModus(true);
     for (auto _ : state) {
         EstimateCalculation &calculation = e.module->calculation();
@@ -53,8 +41,8 @@ BENCHMARK(BM_BerekenProjectTotalen)->Unit(benchmark::kMillisecond);
 
 void BM_NormenInvoegen200(benchmark::State &state)
 {
-    Estimate &e = data();
-    e.module->goToProject(bigProject());
+    Estimate &e = scaleEstimate();
+    e.module->goToProject(scaleProject());
     e.module->ZetLocatieModus(true);
     EstimateInsertion insertion(*e.module);
     int group = 0;
@@ -73,7 +61,7 @@ BENCHMARK(BM_NormenInvoegen200)->Unit(benchmark::kMillisecond)->Iterations(5);
 // Each round deletes a freshly written project; writing it is not measured.
 void BM_VerwijderProject(benchmark::State &state)
 {
-    Estimate &e = data();
+    Estimate &e = scaleEstimate();
     for (auto _ : state) {
         state.PauseTiming();
         e.makeProject();

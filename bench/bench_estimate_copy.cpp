@@ -12,23 +12,11 @@
 
 namespace {
 
-Estimate &data()
-{
-    static Estimate instance;
-    return instance;
-}
-
-qint64 bigProject()
-{
-    static const qint64 id = data().makeProject();
-    return id;
-}
-
 void BM_ProjectKopierenEnPlakken(benchmark::State &state)
 {
-    Estimate &e = data();
+    Estimate &e = scaleEstimate();
     for (auto _ : state) {
-        e.module->goToProject(bigProject());
+        e.module->goToProject(scaleProject());
         EstimateCopy copy(*e.module);
         copy.copyProject();
         const qint64 pasted = copy.pasteProject();
@@ -44,8 +32,8 @@ BENCHMARK(BM_ProjectKopierenEnPlakken)->Unit(benchmark::kMillisecond)->Iteration
 
 void BM_ExportPlanningKort(benchmark::State &state)
 {
-    Estimate &e = data();
-    e.module->goToProject(bigProject());
+    Estimate &e = scaleEstimate();
+    e.module->goToProject(scaleProject());
     QString problem;
     for (auto _ : state)
         benchmark::DoNotOptimize(EstimateExports::exportPlanning(*e.module, EstimateExports::PlanningForm::Short,
@@ -55,8 +43,8 @@ BENCHMARK(BM_ExportPlanningKort)->Unit(benchmark::kMillisecond);
 
 void BM_ExportRijksformat(benchmark::State &state)
 {
-    Estimate &e = data();
-    e.module->goToProject(bigProject());
+    Estimate &e = scaleEstimate();
+    e.module->goToProject(scaleProject());
     QString problem;
     for (auto _ : state)
         benchmark::DoNotOptimize(EstimateExports::exportRijksformat(*e.module, e.directory.path(), &problem));
@@ -65,8 +53,8 @@ BENCHMARK(BM_ExportRijksformat)->Unit(benchmark::kMillisecond);
 
 void BM_UpdatePrijzen(benchmark::State &state)
 {
-    Estimate &e = data();
-    e.module->goToProject(bigProject());
+    Estimate &e = scaleEstimate();
+    e.module->goToProject(scaleProject());
     QString problem;
     for (auto _ : state)
         benchmark::DoNotOptimize(EstimateExports::updatePrices(*e.module, &problem));
