@@ -118,6 +118,25 @@ TEST_F(EstimateCopyTest, groupPastedIntoAProjectWithoutLocationsTwiceReusesTheGr
     EXPECT_EQ(count("0LocGrp.db", "ProjectId = ?", {target}), locationGroups + 1);
 }
 
+TEST_F(EstimateCopyTest, successiveGroupCopiesArePastedTogether)
+{
+    ASSERT_TRUE(module->goToProjectNumber("1003"));
+    EstimateCopy copy(*module);
+    Table &groups = module->wwTable_ProGrp;
+    ASSERT_GE(groups.recordCount(), 2);
+    int lines = 0;
+    for (int row : {0, 1}) {
+        groups.moveTo(row);
+        lines += count("0ProWrk.db", "ProGrpId = ?", {groups.value("ProGrpId")});
+        ASSERT_TRUE(copy.copyProjectGroup());
+    }
+    ASSERT_TRUE(module->goToProjectNumber("1004"));
+    const qint64 target = module->wwTable_Project.value("ProjectId").toLongLong();
+    const int before = count("0ProWrk.db", "ProjectId = ?", {target});
+    ASSERT_TRUE(copy.pasteGroups());
+    EXPECT_EQ(count("0ProWrk.db", "ProjectId = ?", {target}), before + lines);
+}
+
 TEST_F(EstimateCopyTest, pastedLinesKeepTheirAmountsAndTakeTheTargetsFirstWageRate)
 {
     ASSERT_TRUE(module->goToProjectNumber("1002"));
