@@ -8,6 +8,7 @@
 #include "estimating/TDm_Begroten.h"
 #include "support/Administration.h"
 #include "support/ScriptedPresenter.h"
+#include "database/maintenance/ZipReader.h"
 #include "database/maintenance/ZipWriter.h"
 
 #include <QFile>
@@ -241,7 +242,20 @@ TEST_F(EstimateCopyTest, hostileArchivesAreRefusedAndWriteNothing)
     QTemporaryDir scratch;
     const QString good = scratch.filePath("good.zip");
     QString problem;
+    // A settings copy left by a failed conversion holds the login: it never leaves with the project.
+    QFile settingsCopy(path("~System.db"));
+    ASSERT_TRUE(settingsCopy.open(QIODevice::WriteOnly));
+    settingsCopy.close();
     ASSERT_TRUE(ProjectTransfer::exportClipboard(administration->dbf, good, &problem)) << problem.toStdString();
+    {
+        ZipReader written(good);
+        QStringList entries;
+        for (int i = 0; i < written.entryCount(); ++i)
+            entries << written.entryName(i);
+        EXPECT_EQ(entries, QStringList({"~Loon.db", "~Projct.db", "~ProLoc.db", "~LocGrp.db", "~ProGrp.db", "~ProWrk.db",
+                                        "~ProDet.db", "~ProUit.db"}));
+    }
+    ASSERT_TRUE(QFile::remove(path("~System.db")));
     QFile lines(EstimateClipboard::path(administration->dbf, TableId::WorkLines));
     ASSERT_TRUE(lines.open(QIODevice::ReadOnly));
     const QByteArray table = lines.readAll();
