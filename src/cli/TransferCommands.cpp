@@ -3,6 +3,7 @@
 #include "cli/RegisterAccess.h"
 
 #include "core/Dlg.h"
+#include "core/Money.h"
 #include "core/OutputFile.h"
 #include "database/EngineError.h"
 #include "database/TDm_DBFuncties.h"
@@ -115,13 +116,10 @@ const QString copyProjectUsage = QStringLiteral("copy-project PROJECTNR --custom
 const QString transferOutUsage = QStringLiteral("transfer-out PROJECTNR ZIP");
 const QString transferInUsage = QStringLiteral("transfer-in ZIP --customer RELNR [--replace]");
 
-// The estimating module with the project on the clipboard; nullopt after the message on err.
-std::optional<Estimating> copyToClipboard(CommandContext &context, const QString &projectnummer)
+// Puts the project on the clipboard; false after the message on err.
+bool copyToClipboard(CommandContext &context, TDm_Begroten &module, const QString &projectnummer)
 {
-    auto opened = openEstimating(context);
-    if (!opened || !goToProject(context, *opened->module, projectnummer) || !EstimateCopy(*opened->module).copyProject())
-        return std::nullopt;
-    return opened;
+    return goToProject(context, module, projectnummer) && EstimateCopy(module).copyProject();
 }
 
 int copyProject(CommandContext &context)
@@ -130,8 +128,10 @@ int copyProject(CommandContext &context)
     if (!arguments)
         return 2;
     const QString projectnummer = arguments->positional[0];
-    auto opened = copyToClipboard(context, projectnummer);
-    if (!opened)
+    auto opened = openEstimating(context);
+    // The customer is checked first, so a wrong one leaves the clipboard as it was.
+    if (!opened || !goToCustomer(context, *opened->module, arguments->customer)
+        || !copyToClipboard(context, *opened->module, projectnummer))
         return 1;
     return pasteProject(context, *opened, arguments->customer, QStringLiteral("Project ") + projectnummer);
 }
@@ -142,7 +142,8 @@ int transferOut(CommandContext &context)
     if (!arguments)
         return 2;
     const QString projectnummer = arguments->positional[0];
-    if (!copyToClipboard(context, projectnummer))
+    auto opened = openEstimating(context);
+    if (!opened || !copyToClipboard(context, *opened->module, projectnummer))
         return 1;
     QString problem;
     if (!ProjectTransfer::exportClipboard(context.dbf, arguments->positional[1], &problem)) {
@@ -239,7 +240,7 @@ int contract(CommandContext &context)
         return 1;
     }
     context.out << QStringLiteral("Contract van project %1 geschreven naar %2 (totaal %3)\n")
-                       .arg(positional[0], QDir::toNativeSeparators(positional[2]), ContractDocument::amountText(record.sums.totaal));
+                       .arg(positional[0], QDir::toNativeSeparators(positional[2]), Money::format(record.sums.totaal));
     return 0;
 }
 
