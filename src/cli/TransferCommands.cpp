@@ -160,7 +160,7 @@ int transferIn(CommandContext &context)
     if (!arguments)
         return 2;
     auto opened = openEstimating(context);
-    if (!opened)
+    if (!opened || !goToCustomer(context, *opened->module, arguments->customer))
         return 1;
     const QString archive = arguments->positional[0];
     QString problem;
