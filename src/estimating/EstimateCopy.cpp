@@ -175,6 +175,7 @@ struct EstimateCopy::Target {
     qint64 projectId = 0;
     QHash<qint64, qint64> dxLoon;   // old wage rate key -> new
     QHash<qint64, qint64> dxGroep;  // old project group key -> new
+    int linesPasted = 0;
 
     const Rows &rows(int k) const { return clipboard.at(k); }
 
@@ -393,6 +394,7 @@ bool EstimateCopy::paste(const QList<int> &consumed, const std::function<void(Ta
     if (!m_module.isReady())
         return false;
     bool done = false;
+    int unreached = 0;
     try {
         settle(m_module);
         Target target;
@@ -407,9 +409,12 @@ bool EstimateCopy::paste(const QList<int> &consumed, const std::function<void(Ta
         work(target);
         transaction.commit();
         done = true;
+        unreached = int(target.rows(TableId::WorkLines).rows.size()) - target.linesPasted;
     } catch (const EngineError &error) {
         Dlg::error(pasteFailedText() + QStringLiteral("\r\n") + error.message());
     }
+    if (done && unreached > 0)
+        Dlg::warning(QStringLiteral("%1 regel(s) van de kopie horen bij geen gekopieerde groep en zijn niet geplakt.").arg(unreached));
     if (done) {
         QString problem;
         if (!EstimateClipboard::remove(m_dbf, consumed, &problem))
@@ -486,6 +491,7 @@ void EstimateCopy::pasteTree(Target &target)
                     QVariantList{target.adresId, target.projectId, proGrpId, locGrpId} + values);
                 const qint64 oldLine = lines.key(line, QStringLiteral("WerkId"));
                 target.appendRowsOfLine(oldLine, werkId);
+                ++target.linesPasted;
             }
         }
     }
@@ -561,6 +567,7 @@ bool EstimateCopy::pasteLines()
                 QVariantList{target.adresId, project, groups.proGrpId, groups.locGrpId, firstRate, false}
                     + valuesOf(lines, line, lineFields));
             target.appendRowsOfLine(lines.key(line, QStringLiteral("WerkId")), werkId);
+            ++target.linesPasted;
         }
     });
 }

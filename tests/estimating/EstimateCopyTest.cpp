@@ -202,6 +202,23 @@ TEST_F(EstimateCopyTest, failedPasteChangesNothingAndKeepsTheClipboard)
     EXPECT_TRUE(clipboardFiles().isEmpty());
 }
 
+TEST_F(EstimateCopyTest, lineOfNoCopiedGroupIsReportedNotHiddenAway)
+{
+    const qint64 source = projectId("1002");
+    LocalSql sql;
+    sql.attach("w", path("0ProWrk.db"));
+    sql.execute("INSERT INTO w.records (AdresId, ProjectId, ProGrpId, LocGrpId, Omschrijving, Aantal) VALUES (1, ?, 0, 99999, 'Los', 1)",
+                {source});
+    ASSERT_TRUE(module->goToProjectNumber("1002"));
+    EstimateCopy copy(*module);
+    ASSERT_TRUE(copy.copyProject());
+    ASSERT_TRUE(module->wwTable_Klanten.locate("Relnr", {"4"}));
+    const qint64 pasted = copy.pasteProject();
+    ASSERT_NE(pasted, 0);
+    EXPECT_EQ(presenter.lastText(), "1 regel(s) van de kopie horen bij geen gekopieerde groep en zijn niet geplakt.");
+    EXPECT_EQ(count("0ProWrk.db", "ProjectId = ?", {pasted}) + 1, count("0ProWrk.db", "ProjectId = ?", {source}));
+}
+
 TEST_F(EstimateCopyTest, pasteWithoutClipboardSaysSo)
 {
     ASSERT_TRUE(EstimateClipboard::remove(administration->dbf, EstimateClipboard::estimateTables()));
