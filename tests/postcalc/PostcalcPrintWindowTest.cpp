@@ -1,0 +1,176 @@
+#include "PostcalcFixture.h"
+
+#include "frame/UserSettings.h"
+#include "postcalc/PostcalcKinds.h"
+#include "postcalc/window/TFrm_NacAfdrWerkn.h"
+#include "postcalc/window/TFrm_NacAfdruk.h"
+#include "support/ScriptedPresenter.h"
+#include "support/WindowTesting.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+using Options = PostcalcPrintOptions;
+
+class PostcalcPrintWindowTest : public PostcalcFixture {
+protected:
+    void SetUp() override
+    {
+        PostcalcFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        userSettings = std::make_unique<UserSettings>(dataFile(QStringLiteral("Pendrako.ini")));
+        ASSERT_TRUE(module->bookBatch({row(1, PostcalcKind::Arbeid, data.jan, 8, 35)}).ok());
+        showProject(data.open);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        PostcalcFixture::TearDown();
+    }
+
+    TFrm_NacAfdruk &openWindow()
+    {
+        window = std::make_unique<TFrm_NacAfdruk>(*module);
+        window->setUserSettings(userSettings.get());
+        window->printer().setOutputFormat(QPrinter::PdfFormat);
+        window->printer().setOutputFileName(dataFile(QStringLiteral("afdruk.pdf")));
+        showActive(*window);
+        return *window;
+    }
+
+    void writeInvoiceLayout()
+    {
+        QFile file(dataFile(QStringLiteral("factuur.rtf")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Factuur [FACTUURNR]\\par\n[REGEL]\\par\n}");
+        file.close();
+        Table &settings = module->system().wwTable_System;
+        settings.edit();
+        settings.setValue(QStringLiteral("DataPath"), m_data.path());
+        settings.setValue(QStringLiteral("FactuurLayout"), QStringLiteral("factuur.rtf"));
+        settings.setValue(QStringLiteral("FactuurNr"), 41);
+        settings.post();
+    }
+
+    static void click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    std::unique_ptr<UserSettings> userSettings;
+    std::unique_ptr<TFrm_NacAfdruk> window;
+    ScriptedPresenter messages;
+};
+
+TEST_F(PostcalcPrintWindowTest, startsAsTheReportAndTheInvoiceSetsItselfUp)
+{
+    TFrm_NacAfdruk &w = openWindow();
+    EXPECT_TRUE(w.reportButtons->button(0)->isChecked());
+    EXPECT_TRUE(w.vatButtons->button(1)->isChecked());  // "Exclusief BTW"
+    EXPECT_FALSE(w.reportButtons->button(3)->isEnabled());
+    EXPECT_EQ(w.RzCheckList->item(Options::Aantallen)->checkState(), Qt::Checked);
+    EXPECT_FALSE(w.RzCheckList->item(Options::Aantallen)->flags() & Qt::ItemIsEnabled);
+    EXPECT_EQ(w.RzCheckList->item(Options::InclusiefOpslagen)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(w.RzCheckBox_BTWKolom->isEnabled());
+
+    writeInvoiceLayout();
+    click(w.reportButtons->button(4));
+    EXPECT_EQ(w.RzEdit_FactNummer->text(), QStringLiteral("42"));
+    EXPECT_TRUE(w.RzCheckBox_BTWKolom->isEnabled());
+    EXPECT_EQ(w.RzCheckList->item(Options::InclusiefOpslagen)->checkState(), Qt::Checked);  // "Inkoop"
+    EXPECT_FALSE(w.RzCheckList->item(Options::Begrotingstotaal)->flags() & Qt::ItemIsEnabled);
+    click(w.priceButtons->button(1));
+    EXPECT_EQ(w.RzCheckList->item(Options::InclusiefOpslagen)->checkState(), Qt::Unchecked);
+
+    // A user clicks the check list: its rule fires, the invoice set-up stays.
+    click(w.reportButtons->button(0));
+    click(w.priceButtons->button(0));
+    EXPECT_EQ(w.RzCheckList->item(Options::InclusiefOpslagen)->checkState(), Qt::Checked);
+    w.RzCheckList->item(Options::Begrotingstotaal)->setCheckState(Qt::Checked);
+    EXPECT_EQ(w.RzCheckList->item(Options::InclusiefOpslagen)->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(w.layoutDocument().has_value());
+}
+
+TEST_F(PostcalcPrintWindowTest, employeesAskForThePeriodAndKeepIt)
+{
+    TFrm_NacAfdruk &w = openWindow();
+    {
+        const auto handler = handleDialog([](QDialog *dialog) {
+            auto *period = qobject_cast<TFrm_NacAfdrWerkn *>(dialog);
+            ASSERT_NE(period, nullptr);
+            EXPECT_EQ(period->windowTitle(), QStringLiteral("Afdrukken werknemers overzicht"));
+            period->RzDateTimePicker_Begin->setDate(QDate(2026, 3, 2));
+            period->RzDateTimePicker_Eind->setDate(QDate(2026, 3, 6));
+            QTest::mouseClick(period->RadioButton_AlleProjecten, Qt::LeftButton);
+            QTest::mouseClick(period->RzBitBtn_Ok, Qt::LeftButton);
+        });
+        click(w.reportButtons->button(1));
+    }
+    EXPECT_EQ(w.period().begin, QDate(2026, 3, 2));
+    EXPECT_EQ(w.period().end, QDate(2026, 3, 6));
+    EXPECT_EQ(w.overviewChoice(), 1);
+    EXPECT_FALSE(w.RzCheckList->isEnabled());
+    EXPECT_FALSE(w.RzRadioGroup_Btw->isEnabled());
+    EXPECT_TRUE(w.layoutDocument().has_value());
+
+    // An end before the start is refused and the dialog stays.
+    {
+        const auto handler = handleDialog([&](QDialog *dialog) {
+            auto *period = qobject_cast<TFrm_NacAfdrWerkn *>(dialog);
+            period->RzDateTimePicker_Eind->setDate(QDate(2026, 3, 1));
+            QTest::mouseClick(period->RzBitBtn_Ok, Qt::LeftButton);
+            EXPECT_EQ(messages.lastText(), QStringLiteral("De einddatum ligt voor de begindatum."));
+            EXPECT_EQ(dialog->result(), QDialog::Rejected);
+        });
+        click(w.reportButtons->button(2));
+    }
+    EXPECT_EQ(w.period().end, QDate(2026, 3, 6));
+}
+
+TEST_F(PostcalcPrintWindowTest, aPrintedInvoiceIsBookedOnlyWhenAccepted)
+{
+    writeInvoiceLayout();
+    TFrm_NacAfdruk &w = openWindow();
+    click(w.reportButtons->button(4));
+    const int before = count(TableId::InvoiceOverview);
+
+    messages.answer(Dlg::Answer::No);
+    w.Action_Print->trigger();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("Factuur akkoord en regels wegboeken?"));
+    EXPECT_EQ(messages.messages().last().defaultAnswer, Dlg::Answer::No);
+    EXPECT_EQ(count(TableId::InvoiceOverview), before);
+    EXPECT_EQ(module->system().setting(QStringLiteral("FactuurNr")).toInt(), 41);
+
+    messages.answer(Dlg::Answer::Yes);
+    w.Action_Print->trigger();
+    EXPECT_EQ(count(TableId::InvoiceOverview), before + 1);
+    EXPECT_EQ(module->system().setting(QStringLiteral("FactuurNr")).toInt(), 42);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(PostcalcPrintWindowTest, badInvoiceNumbersStopBeforePrinting)
+{
+    writeInvoiceLayout();
+    TFrm_NacAfdruk &w = openWindow();
+    click(w.reportButtons->button(4));
+    for (const QString &number : {QString(), QStringLiteral("   ")}) {
+        w.RzEdit_FactNummer->setText(number);
+        w.Action_Print->trigger();
+        EXPECT_EQ(messages.lastText(), QStringLiteral("Vul een nummer in."));
+    }
+    EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("afdruk.pdf"))));
+}
+
+} // namespace
