@@ -213,12 +213,12 @@ void writeInvoiceLayout(TDm_System &system, const QString &directory)
     const QByteArray first = head
         + "[NAAM]\\par\n[CONTACT]\\par\n[ADRES]\\par\n[POSTCODE]  [PLAATS]\\par\n[LAND]\\par\n\\par\n"
           "{\\b\\fs28 FACTUUR}\\par\n\\par\n"
-          "Factuurnummer:\\tab [FACTUURNR]\\tab\\tab Factuurdatum:\\tab [DATUM]\\par\n"
-          "Debiteurnummer:\\tab [DEBITEURNR]\\tab\\tab Vervaldatum:\\tab [CONDITIE]\\par\n"
-          "Project:\\tab [OFFERTENR] [OMSCHRIJVING]\\par\n[BTWNR]\\par\n\\par\n"
+          "\\tx2000\\tx5200\\tx7000 Factuurnummer:\\tab [FACTUURNR]\\tab Factuurdatum:\\tab [DATUM]\\par\n"
+          "Debiteurnummer:\\tab [DEBITEURNR]\\tab Vervaldatum:\\tab [CONDITIE]\\par\n"
+          "Project:\\tab [OFFERTENR] [OMSCHRIJVING]\\par\n[BTWNR]\\par\\pard\n\\par\n"
           "[AANHEF]\\par\n\\par\n[REGEL]\\par\n\\par\n\\par\n[SLOT]\\par\n}";
     const QByteArray following = head
-        + "Factuur [FACTUURNR], [NAAM]\\tab\\tab Blad [PAGINA] van [TOTAAL]\\par\n[TRANSPORT]\\par\n\\par\n"
+        + "\\tx7000 Factuur [FACTUURNR], [NAAM]\\tab Blad [PAGINA] van [TOTAAL]\\par\n[TRANSPORT]\\par\\pard\n\\par\n"
           "[REGEL]\\par\n\\par\n[SLOT]\\par\n}";
     Table &settings = system.wwTable_System;
     const QString dataPath = settings.value(QStringLiteral("DataPath")).toString().trimmed();

@@ -632,8 +632,10 @@ std::optional<report::PageModel> PostcalcReport::buildInvoice(const layout::Layo
         };
         for (const Group &group : groups) {
             body();
-            if (report.linesLeft() < 2)
+            if (report.linesLeft() < 3)
                 report.newPage();
+            else if (&group != &groups.first())
+                report.newLine();
             report.setBold(true);
             report.println(toDescription + group.name);
             body();

@@ -4,6 +4,8 @@
 #include "postcalc/PostcalcKinds.h"
 #include "postcalc/window/TFrm_NacAfdrWerkn.h"
 #include "postcalc/window/TFrm_NacAfdruk.h"
+#include "support/Administration.h"
+#include "support/CliRun.h"
 #include "support/ScriptedPresenter.h"
 #include "support/WindowTesting.h"
 
@@ -19,6 +21,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -98,6 +101,8 @@ TEST_F(PostcalcPrintWindowTest, startsAsTheReportAndTheInvoiceSetsItselfUp)
     click(w.reportButtons->button(0));
     click(w.priceButtons->button(0));
     EXPECT_EQ(w.RzCheckList->item(Options::InclusiefOpslagen)->checkState(), Qt::Checked);
+    w.RzCheckList->item(Options::Begrotingstotaal)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(w.RzCheckList->item(Options::InclusiefOpslagen)->checkState(), Qt::Checked);
     w.RzCheckList->item(Options::Begrotingstotaal)->setCheckState(Qt::Checked);
     EXPECT_EQ(w.RzCheckList->item(Options::InclusiefOpslagen)->checkState(), Qt::Unchecked);
     EXPECT_TRUE(w.layoutDocument().has_value());
@@ -171,6 +176,35 @@ TEST_F(PostcalcPrintWindowTest, badInvoiceNumbersStopBeforePrinting)
         EXPECT_EQ(messages.lastText(), QStringLiteral("Vul een nummer in."));
     }
     EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("afdruk.pdf"))));
+}
+
+// Renders the window and the period dialog on the demo administration when WENDOLIN_PNG_DIR
+// names a folder.
+TEST(PostcalcPrintWindowLook, rendersOnTheDemoData)
+{
+    const QString folder = qEnvironmentVariable("WENDOLIN_PNG_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "WENDOLIN_PNG_DIR not set";
+    QTemporaryDir data;
+    ASSERT_EQ(runCli({"--data", data.path(), "demo"}).code, 0);
+    Administration administration(data.path());
+    UserSettings settings(QDir(data.path()).filePath(QStringLiteral("Pendrako.ini")));
+    TDm_Nacalc module(administration.dbf, administration.system);
+    ASSERT_TRUE(module.goToProjectNumber(QStringLiteral("1002")));
+    TFrm_NacAfdruk window(module);
+    window.setUserSettings(&settings);
+    showActive(window);
+    QApplication::processEvents();
+    window.grab().save(QDir(folder).filePath(QStringLiteral("nacalculatie-afdrukken.png")));
+    QTest::mouseClick(window.reportButtons->button(4), Qt::LeftButton);
+    QApplication::processEvents();
+    window.grab().save(QDir(folder).filePath(QStringLiteral("nacalculatie-afdrukken-factuur.png")));
+    const auto handler = handleDialog([&](QDialog *dialog) {
+        QApplication::processEvents();
+        dialog->grab().save(QDir(folder).filePath(QStringLiteral("nacalculatie-periode.png")));
+        dialog->accept();
+    });
+    QTest::mouseClick(window.reportButtons->button(1), Qt::LeftButton);
 }
 
 } // namespace
