@@ -10,6 +10,7 @@
 #include "support/WindowTesting.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -106,6 +107,45 @@ TEST_F(PostcalcPrintWindowTest, startsAsTheReportAndTheInvoiceSetsItselfUp)
     w.RzCheckList->item(Options::Begrotingstotaal)->setCheckState(Qt::Checked);
     EXPECT_EQ(w.RzCheckList->item(Options::InclusiefOpslagen)->checkState(), Qt::Unchecked);
     EXPECT_TRUE(w.layoutDocument().has_value());
+}
+
+TEST_F(PostcalcPrintWindowTest, keyboardChoosesTheInvoiceAndTheCheckList)
+{
+    writeInvoiceLayout();
+    TFrm_NacAfdruk &w = openWindow();
+    QAbstractButton *first = w.reportButtons->button(0);
+    first->setFocus();
+    // Down chooses each item in turn: the overviews ask for their period (Escape keeps it),
+    // the empty item is passed over.
+    int periodDialogs = 0;
+    {
+        const auto handler = handleDialog([&](QDialog *dialog) {
+            ++periodDialogs;
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        for (int i = 0; i < 3; ++i) {
+            QApplication::setActiveWindow(&w);
+            QTest::keyClick(w.focusWidget(), Qt::Key_Down);
+        }
+    }
+    EXPECT_EQ(periodDialogs, 2);
+    EXPECT_TRUE(w.reportButtons->button(4)->isChecked());
+    EXPECT_EQ(w.options().report, Options::Report::Factuur);
+    EXPECT_EQ(w.RzEdit_FactNummer->text(), QStringLiteral("42"));
+
+    QTest::mouseClick(w.reportButtons->button(0), Qt::LeftButton);
+    QApplication::setActiveWindow(&w);
+    w.RzCheckList->setFocus();
+    w.RzCheckList->setCurrentRow(Options::InclusiefOpslagen);
+    // Still checked from the invoice set-up: Space unchecks it, Space again checks it.
+    EXPECT_TRUE(w.options().isChecked(Options::InclusiefOpslagen));
+    QTest::keyClick(w.RzCheckList, Qt::Key_Space);
+    EXPECT_FALSE(w.options().isChecked(Options::InclusiefOpslagen));
+    EXPECT_TRUE(w.options().isChecked(Options::Begrotingstotaal));
+    QTest::keyClick(w.RzCheckList, Qt::Key_Space);
+    EXPECT_TRUE(w.options().isChecked(Options::InclusiefOpslagen));
+    EXPECT_FALSE(w.options().isChecked(Options::Begrotingstotaal));
+    EXPECT_EQ(w.RzCheckList->item(Options::Begrotingstotaal)->checkState(), Qt::Unchecked);
 }
 
 TEST_F(PostcalcPrintWindowTest, employeesAskForThePeriodAndKeepIt)
