@@ -314,9 +314,8 @@ report::PageModel PostcalcOverview::build() const
                     report.setBold(true);
                     if (!name.isValid())
                         printPieces(report, {{0, QStringLiteral("Onbekend")}});
-                    else if (manDays)
-                        printPieces(report, {{0, name.toString() + QStringLiteral(" (") + employee(current, "Sofinummer").toString()
-                                                     + QLatin1Char(')')}});
+                    else if (const QString number = employee(current, "Sofinummer").toString().trimmed(); manDays && !number.isEmpty())
+                        printPieces(report, {{0, name.toString() + QStringLiteral(" (") + number + QLatin1Char(')')}});
                     else
                         printPieces(report, {{0, name.toString()}});
                     report.setBold(false);

@@ -420,3 +420,33 @@ TEST_F(PostcalcReportTest, creditRestrictionAndGAccountAddUpToTheAmountToPay)
     EXPECT_TRUE(all.contains(QStringLiteral("Overmaken op IBAN nummer NL00BANK € 206,36")));
     EXPECT_DOUBLE_EQ(report.wageComponent(), 308.0);
 }
+
+TEST_F(PostcalcReportTest, longInvoiceCarriesItsTransportOntoTheFollowingPages)
+{
+    writeInvoiceLayout({"Factuur [FACTUURNR] blad [PAGINA]", "[REGEL]"});
+    {
+        QFile following(QDir(m_data.path()).filePath(QStringLiteral("factuurvolg.rtf")));
+        ASSERT_TRUE(following.open(QIODevice::WriteOnly));
+        following.write(rtf({"Vervolg [FACTUURNR] blad [PAGINA]", "[TRANSPORT]", "[REGEL]"}));
+    }
+    QList<EntryRow> rows;
+    for (int i = 0; i < 80; ++i)
+        rows << row(i + 1, PostcalcKind::Materiaal, data.groenhandel, 1, 10);
+    ASSERT_TRUE(module->bookBatch(rows).ok());
+    Options options;
+    options.chooseReport(Options::Report::Factuur);
+    options.choosePrices(Options::Prices::Verkoop);
+    PostcalcReport report(*module, options);
+    report.setInvoice({QStringLiteral("5"), QDate(2026, 3, 10)});
+    const std::optional<report::PageModel> model = report.buildInvoice(&reader);
+    ASSERT_TRUE(model);
+    ASSERT_GE(model->pageCount(), 2);
+    const QString all = texts(*model).join(QLatin1Char('|'));
+    EXPECT_TRUE(all.contains(QStringLiteral("Vervolg 5 blad 2")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Transport ")));
+    // 8 × 43,75 + 80 × 12,50 = 1.350,00 net, 283,50 VAT.
+    const InvoiceBooking::Booking booked = report.booking();
+    EXPECT_DOUBLE_EQ(booked.bedrExcl(), 1350.0);
+    EXPECT_DOUBLE_EQ(booked.btwBedrag(), 283.5);
+    EXPECT_TRUE(all.contains(QStringLiteral("1.633,50")));
+}
