@@ -130,6 +130,13 @@ void addToBreakdown(QList<InvoiceRules::VatRow> &rows, const QString &code, doub
     rows << InvoiceRules::VatRow{code, percentage, net, vat};
 }
 
+// Whether a description needs a block of its own: more than one line, or wider than its
+// column (less the cell's inner margins). Measuring is far cheaper than laying a block out.
+bool needsBlock(const ReportEngine &report, const QString &text, double width)
+{
+    return text.contains(QLatin1Char('\n')) || report.measurer().width(report.font(), text) > width - 1;
+}
+
 int wholePoints(double points) { return std::max(1, int(points)); }
 
 } // namespace
@@ -317,9 +324,11 @@ report::PageModel PostcalcReport::build() const
                 addToBreakdown(breakdown, line.vatCode, line.vatPercentage, amounts.net, amounts.vat);
 
                 times(report);
-                const report::TextFlow flow =
-                    report.layoutText(report::RichTextBuffer::fromPlainText(line.text), left + width * 0.124, left + width * 0.31);
-                const int rows = std::max(1, flow.lineCount());
+                std::optional<report::TextFlow> block;
+                if (needsBlock(report, line.text, width * 0.187))
+                    block = report.layoutText(report::RichTextBuffer::fromPlainText(line.text), left + width * 0.124,
+                                              left + width * 0.31);
+                const int rows = block ? std::max(1, block->lineCount()) : 1;
                 if (report.linesLeft() < rows + (headingPage == report.pageNumber() ? 0 : 1))
                     report.newPage();
                 if (headerPage != report.pageNumber()) {
@@ -332,11 +341,9 @@ report::PageModel PostcalcReport::build() const
                 setStops(report, lineStops());
                 QString cells = tab + Formats::formatDate(QStringLiteral("dd/mm/yy"), line.date) + tab
                                 + Formats::formatNumber(line.quantity, 3) + tab + line.unit + tab;
-                if (rows > 1) {
+                if (block) {
                     // The description as a block; the other columns on its last line.
-                    report::TextFlow block = report.layoutText(report::RichTextBuffer::fromPlainText(line.text),
-                                                               left + width * 0.124, left + width * 0.31);
-                    report.printText(block);
+                    report.printText(*block);
                     report.setLineNumber(report.lineNumber() - 1);
                     cells = QStringLiteral("\t\t\t\t");
                 } else {
@@ -654,10 +661,11 @@ std::optional<report::PageModel> PostcalcReport::buildInvoice(const layout::Layo
                 if (line.gLoon)
                     wage += printed;
 
-                report::TextFlow block = report.layoutText(report::RichTextBuffer::fromPlainText(line.text),
-                                                           left + width * descriptionLeft,
-                                                           left + width * (descriptionLeft + descriptionWidth));
-                const int rows = std::max(1, block.lineCount());
+                std::optional<report::TextFlow> block;
+                if (needsBlock(report, line.text, width * descriptionWidth))
+                    block = report.layoutText(report::RichTextBuffer::fromPlainText(line.text), left + width * descriptionLeft,
+                                              left + width * (descriptionLeft + descriptionWidth));
+                const int rows = block ? std::max(1, block->lineCount()) : 1;
                 if (report.linesLeft() < rows)
                     report.newPage();
                 QString cells = QString(tab);
@@ -669,8 +677,8 @@ std::optional<report::PageModel> PostcalcReport::buildInvoice(const layout::Layo
                 }
                 if (quantities)
                     cells += system.formatQuantity(line.quantity) + tab + line.unit + tab;
-                if (rows > 1) {
-                    report.printText(block);
+                if (block) {
+                    report.printText(*block);
                     report.setLineNumber(report.lineNumber() - 1);
                 } else {
                     cells += line.text;
