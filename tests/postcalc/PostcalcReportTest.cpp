@@ -450,3 +450,24 @@ TEST_F(PostcalcReportTest, longInvoiceCarriesItsTransportOntoTheFollowingPages)
     EXPECT_DOUBLE_EQ(booked.btwBedrag(), 283.5);
     EXPECT_TRUE(all.contains(QStringLiteral("1.633,50")));
 }
+
+TEST_F(PostcalcReportTest, aGroupGoingOnOnANewPageRepeatsItsHeaderAndTheColumnHeading)
+{
+    QList<EntryRow> rows;
+    for (int i = 0; i < 60; ++i)
+        rows << row(i + 1, PostcalcKind::Arbeid, data.jan, 1, 35);
+    ASSERT_TRUE(module->bookBatch(rows).ok());
+    PostcalcReport report(*module, reportOptions(Options::Vat::Exclusief, Options::Prices::Inkoop, true));
+    const report::PageModel model = report.build();
+    ASSERT_GE(model.pageCount(), 2);
+    const auto pageTexts = [&](int page) {
+        QStringList result;
+        for (const report::TextItem *item : model.pages()[std::size_t(page)].itemsOf<report::TextItem>())
+            result << item->text;
+        return result;
+    };
+    EXPECT_TRUE(pageTexts(0).contains(QStringLiteral("Grondwerk")));
+    EXPECT_TRUE(pageTexts(1).contains(QStringLiteral("Grondwerk (vervolg)")));
+    EXPECT_EQ(pageTexts(1).count(QStringLiteral("Omschrijving")), 1);
+    EXPECT_DOUBLE_EQ(report.totals().hours, 68.0);
+}
