@@ -22,6 +22,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -203,6 +204,47 @@ TEST_F(PostcalcPrintWindowTest, aPrintedInvoiceIsBookedOnlyWhenAccepted)
     EXPECT_EQ(count(TableId::InvoiceOverview), before + 1);
     EXPECT_EQ(module->system().setting(QStringLiteral("FactuurNr")).toInt(), 42);
     EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(PostcalcPrintWindowTest, aPreviewOfTheInvoiceBooksNothingAndCannotPrint)
+{
+    writeInvoiceLayout();
+    TFrm_NacAfdruk &w = openWindow();
+    click(w.reportButtons->button(4));
+    const int before = count(TableId::InvoiceOverview);
+    QString caption;
+    {
+        const auto handler = handleDialog([&](QDialog *dialog) {
+            caption = dialog->objectName();
+            dialog->reject();
+        });
+        w.Action_Preview->trigger();
+    }
+    EXPECT_FALSE(caption.isEmpty());
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_EQ(count(TableId::InvoiceOverview), before);
+}
+
+TEST_F(PostcalcPrintWindowTest, choicesAreRestoredWhenTheWindowOpensAgain)
+{
+    writeInvoiceLayout();
+    {
+        TFrm_NacAfdruk &w = openWindow();
+        click(w.reportButtons->button(4));
+        click(w.vatButtons->button(2));
+        click(w.priceButtons->button(1));
+        w.RzSpinEdit_AantalAfdruk->setValue(3);
+        w.RzCheckBox_Logo->setChecked(false);
+        w.close();
+    }
+    TFrm_NacAfdruk &w = openWindow();
+    EXPECT_EQ(w.options().report, Options::Report::Factuur);
+    EXPECT_EQ(w.options().vat, Options::Vat::Verlegd);
+    EXPECT_EQ(w.options().prices, Options::Prices::Verkoop);
+    EXPECT_EQ(w.copies(), 3);
+    EXPECT_FALSE(w.RzCheckBox_Logo->isChecked());
+    EXPECT_EQ(w.RzEdit_FactNummer->text(), QStringLiteral("42"));
+    EXPECT_TRUE(w.RzCheckBox_BTWKolom->isEnabled());
 }
 
 TEST_F(PostcalcPrintWindowTest, badInvoiceNumbersStopBeforePrinting)
