@@ -35,3 +35,5 @@ QList<Command> pricatCommands();
 QList<Command> paradoxCommands();
 QList<Command> invoiceCommands();
 QList<Command> postcalcCommands();
+// "export estimate-csv PROJECTNR OUT.csv ..." (arguments from "estimate-csv" on).
+int exportEstimateCsv(CommandContext &context);

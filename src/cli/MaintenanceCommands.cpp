@@ -96,6 +96,8 @@ int restore(CommandContext &context)
 
 int exportTables(CommandContext &context)
 {
+    if (!context.arguments.isEmpty() && context.arguments.first() == QLatin1String("estimate-csv"))
+        return exportEstimateCsv(context);
     const auto tables = tablesAfterTarget(context, QStringLiteral("Geef de map voor de CSV-bestanden."));
     if (!tables)
         return 2;
@@ -124,6 +126,7 @@ QList<Command> maintenanceCommands()
          [](CommandContext &c) { return runPerTable(c, &DatabaseMaintenance::ConvertTable, true); }},
         {QStringLiteral("backup"), QStringLiteral("backup ZIP [ID ...]   maakt een reservekopie van tabellen in een zip-archief"), backup},
         {QStringLiteral("restore"), QStringLiteral("restore ZIP [ID ...]  zet tabellen terug uit een zip-archief"), restore},
-        {QStringLiteral("export"), QStringLiteral("export MAP [ID ...]   exporteert tabellen als CSV-bestanden naar een map"), exportTables},
+        {QStringLiteral("export"), QStringLiteral("export MAP [ID ...]   exporteert tabellen als CSV-bestanden naar een map;"
+                        "\n    export estimate-csv PROJECTNR UIT.csv [--doc …] [--vat …] [--desired BEDRAG]   een begroting, offerte of staat als CSV"), exportTables},
     };
 }
