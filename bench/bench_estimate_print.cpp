@@ -189,6 +189,28 @@ void BM_QuoteToPdf(benchmark::State &state)
 }
 BENCHMARK(BM_QuoteToPdf)->Unit(benchmark::kMillisecond);
 
+// The parts: pricing the project from the table files, and pricing with the layout.
+void BM_QuotePricing(benchmark::State &state)
+{
+    QuoteProject &quote = project();
+    for (auto _ : state) {
+        EstimatePrint print(*quote.module, quote.quote());
+        benchmark::DoNotOptimize(print.sheet().estimate.Totaal);
+    }
+}
+BENCHMARK(BM_QuotePricing)->Unit(benchmark::kMillisecond);
+
+void BM_QuoteLayout(benchmark::State &state)
+{
+    QuoteProject &quote = project();
+    for (auto _ : state) {
+        EstimatePrint print(*quote.module, quote.quote());
+        const std::optional<report::PageModel> model = print.build(QMarginsF(4, 4, 4, 4));
+        benchmark::DoNotOptimize(model->pageCount());
+    }
+}
+BENCHMARK(BM_QuoteLayout)->Unit(benchmark::kMillisecond);
+
 void BM_LibreOfficeRtfToPdf(benchmark::State &state)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));

@@ -104,7 +104,15 @@ EstimateSheet EstimateSheet::build(TDm_Begroten &module, const EstimatePrintOpti
     module.ZetLocatieModus(sheet.locations);
 
     QSet<QString> missing;
-    EstimateCalculation calc([&system](const QString &code) { return system.vatPercentage(code); }, {},
+    // The rates looked up once per code.
+    QHash<QString, std::optional<double>> rates;
+    const auto rate = [&system, &rates](const QString &code) {
+        auto found = rates.constFind(code);
+        if (found == rates.constEnd())
+            found = rates.insert(code, system.vatPercentage(code));
+        return *found;
+    };
+    EstimateCalculation calc(rate, {},
                              [&missing](const QString &code) { missing.insert(code); });
     calc.surcharges = module.projectSurcharges();
     calc.OpslagenInPrijzen = options.surchargesInPrices();
@@ -230,7 +238,7 @@ EstimateSheet EstimateSheet::build(TDm_Begroten &module, const EstimatePrintOpti
             const double net[] = {withSurcharges(Category::Loon, line.norm * in.Uurloon), withSurcharges(Category::Materiaal, row[6].toDouble()),
                                   withSurcharges(Category::Materieel, row[7].toDouble()), withSurcharges(Category::Derden, row[8].toDouble())};
             for (int c = 0; c < 4; ++c) {
-                const double percentage = codes[c].isEmpty() ? 0 : system.vatPercentage(codes[c]).value_or(0);
+                const double percentage = codes[c].isEmpty() ? 0 : rate(codes[c]).value_or(0);
                 line.vatParts << InvoiceRules::VatRow{codes[c], percentage, printed[c], 0};
                 line.netParts << InvoiceRules::VatRow{codes[c], percentage, net[c], 0};
             }

@@ -7,7 +7,7 @@
 #include "documents/layout/PrintOperations.h"
 #include "documents/layout/TransportAmount.h"
 #include "documents/report/ReportEngine.h"
-#include "documents/report/TextFlow.h"
+#include "documents/report/FontMeasurer.h"
 
 using layout::PrintOperations;
 using layout::TransportAmount;
@@ -116,6 +116,53 @@ void QuoteDocument::print(ReportEngine &report)
         totalsBlock(report);
 }
 
+namespace {
+
+// A description is plain text: broken at blanks (a word wider than the column at its last
+// character that fits) into lines of the description column.
+QStringList wrapText(const report::FontMeasurer &measurer, const report::ReportFont &font, const QString &text, double width)
+{
+    QStringList lines;
+    for (QString paragraph : text.split(QLatin1Char('\n'))) {
+        paragraph.remove(QLatin1Char('\r'));
+        QString current;
+        for (const QString &word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString candidate = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+            if (measurer.width(font, candidate) <= width) {
+                current = candidate;
+                continue;
+            }
+            if (!current.isEmpty())
+                lines << current;
+            current = word;
+            while (measurer.width(font, current) > width) {
+                QString part = measurer.fit(font, current, width);
+                if (part.isEmpty())
+                    part = current.left(1);
+                lines << part;
+                current = current.mid(part.size());
+            }
+        }
+        lines << current;
+    }
+    while (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+const QStringList &QuoteDocument::descriptionLines(const ReportEngine &report, const EstimateSheet::Line &line)
+{
+    auto found = m_wrapped.find(line.werkId);
+    if (found == m_wrapped.end())
+        found = m_wrapped
+                    .emplace(line.werkId, wrapText(report.measurer(), report.font(), line.description,
+                                                   (m_textRight - m_textLeft) * report.printableWidth()))
+                    .first;
+    return found->second;
+}
+
 void QuoteDocument::printLine(ReportEngine &report, const EstimateSheet::Line &line)
 {
     if (m_form == QuoteForm::Short)
@@ -124,43 +171,47 @@ void QuoteDocument::printLine(ReportEngine &report, const EstimateSheet::Line &l
     if (line.description.isEmpty()) {
         report.newLine();
     } else {
-        const double w = report.printableWidth();
-        const double left = report.leftMargin();
-        report::TextFlow flow =
-            report.layoutText(report::RichTextBuffer::fromPlainText(line.description), left + m_textLeft * w, left + m_textRight * w);
+        const QStringList &lines = descriptionLines(report, line);
+        const double textLeft = report.leftMargin() + m_textLeft * report.printableWidth();
         // Without "Afbreken" the page break comes before the line, never inside it.
-        if (report.linesLeft() == 0 || (!m_options.afbreken && report.linesLeft() < flow.lineCount())) {
+        if (report.linesLeft() == 0 || (!m_options.afbreken && report.linesLeft() < lines.size())) {
             report.newPage();
             groupHeader(report, m_groupName, false);
         }
-        if (withQuantities()) {
-            report.print(QLatin1Char('\t') + FloatToStrSAA(FloatFormat::Number, 15, m_settings.decimals, line.quantity)
-                         + QLatin1Char('\t') + line.unit);
-        }
-        const int fitting = report.linesLeft();
-        if (flow.lineCount() > fitting) {
-            report.printText(flow, fitting);
-            report.newPage();
-            groupHeader(report, m_groupName, false);
-        }
-        report.printText(flow);
-        // The amounts go on the block's last line.
-        report.setLineTop(report.lineTop() - report.lineHeight());
-        QString cells;
+        // The quantity and unit on the first line, the amounts on the last.
+        QString firstCells;
+        if (withQuantities())
+            firstCells = QLatin1Char('\t') + FloatToStrSAA(FloatFormat::Number, 15, m_settings.decimals, line.quantity)
+                         + QLatin1Char('\t') + line.unit;
+        QString amountCells;
         if (m_form == QuoteForm::PriceList) {
-            cells = QStringLiteral("\t\t") + line.unit + QLatin1Char('\t') + (line.quantity != 0 ? amount(line.unitPrice()) : QString());
+            amountCells = QStringLiteral("\t\t") + line.unit + QLatin1Char('\t') + (line.quantity != 0 ? amount(line.unitPrice()) : QString());
         } else {
-            cells = descriptionTabs() + QLatin1Char('\t');
+            amountCells = descriptionTabs() + QLatin1Char('\t');
             const bool both = m_options.amount(AmountItem::Stuksprijzen) && m_options.amount(AmountItem::Regeltotalen);
             if (line.quantity != 0 && withQuantities() && both)
-                cells += amount(line.unitPrice());
-            cells += QLatin1Char('\t');
+                amountCells += amount(line.unitPrice());
+            amountCells += QLatin1Char('\t');
             if (m_options.amount(AmountItem::Regeltotalen))
-                cells += amount(total);
+                amountCells += amount(total);
             if (line.provisional && !m_options.isInvoice())
-                cells += QStringLiteral("\t*");
+                amountCells += QStringLiteral("\t*");
         }
-        report.println(cells);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0 && report.linesLeft() == 0) {
+                report.newPage();
+                groupHeader(report, m_groupName, false);
+            }
+            const bool last = i == lines.size() - 1;
+            if (i == 0 && last && !firstCells.isEmpty())
+                report.print(firstCells + amountCells.mid(2));
+            else if (i == 0 && !firstCells.isEmpty())
+                report.print(firstCells);
+            else if (last)
+                report.print(amountCells);
+            report.printAt(textLeft, lines[i]);
+            report.newLine();
+        }
     }
     m_layout.transport().add(total);
     m_printedLines += total;

@@ -5,6 +5,9 @@
 #include "documents/report/RichTextBuffer.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <unordered_map>
 
 namespace layout {
 class DocumentLayout;
@@ -59,6 +62,7 @@ private:
     QString descriptionTabs() const { return withQuantities() ? QStringLiteral("\t\t\t") : QStringLiteral("\t"); }
     QString amountTabs() const { return withQuantities() ? QStringLiteral("\t\t\t\t\t") : QStringLiteral("\t\t\t"); }
     QString vatLabel(const QString &pattern) const;
+    const QStringList &descriptionLines(const report::ReportEngine &report, const EstimateSheet::Line &line);
 
     const EstimateSheet &m_sheet;
     const EstimatePrintOptions &m_options;
@@ -68,6 +72,8 @@ private:
     QuoteForm m_form;
     double m_d = 0, m_u = 0, m_textLeft = 0, m_textRight = 0;  // fractions of the printable width
     QString m_groupName;  // the header repeated on a new page
+    // The descriptions broken into lines, kept for the next layout pass.
+    std::unordered_map<qint64, QStringList> m_wrapped;
     double m_runningTotal = 0;
     double m_printedLines = 0;
 };
