@@ -169,7 +169,8 @@ int printEstimate(CommandContext &context)
         return 1;
     const QString what = EstimatePrintOptions::documentCaption(options.document)
                          + (options.werkbegroting ? QStringLiteral(" (werkbegroting)") : QString());
-    QString contents = QStringLiteral("totaal %1").arg(Money::format(print.sheet().estimate.Totaal));
+    const bool statement = options.document == EstimateDocument::Opmeetstaat || options.document == EstimateDocument::Detailstaat;
+    QString contents = statement ? QString() : QStringLiteral("totaal %1").arg(Money::format(print.sheet().estimate.Totaal));
     if (options.isInvoice())
         contents = QStringLiteral("nummer %1, ").arg(options.invoiceNumber) + contents;
     if (const int code = writePdfDocument(context, *model, given->value(pdfOption), what, contents); code != 0)

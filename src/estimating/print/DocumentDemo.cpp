@@ -40,7 +40,7 @@ QString rtf(const QStringList &paragraphs)
     return QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ") + body + QLatin1Char('}');
 }
 
-const QStringList quoteOpening{QStringLiteral("Geachte [CONTACT],"), QString(),
+const QStringList quoteOpening{QStringLiteral("Geachte heer, mevrouw,"), QString(),
                                QStringLiteral("Naar aanleiding van ons gesprek bieden wij u graag de volgende werkzaamheden aan voor "
                                               "[OMSCHRIJVING]. Alle bedragen zijn in euro's.")};
 const QStringList quoteClosing{QStringLiteral("Wij hopen u hiermee een passende aanbieding te hebben gedaan. Bij opdracht plannen wij "
@@ -48,7 +48,7 @@ const QStringList quoteClosing{QStringLiteral("Wij hopen u hiermee een passende 
                                               "verrekend op basis van de werkelijke hoeveelheden."),
                                QString(), QStringLiteral("Met vriendelijke groet,"), QString(),
                                QStringLiteral("Groen & Grond Hoveniers B.V."), QStringLiteral("J. van der Groen")};
-const QStringList invoiceOpening{QStringLiteral("Geachte [CONTACT],"), QString(),
+const QStringList invoiceOpening{QStringLiteral("Geachte heer, mevrouw,"), QString(),
                                  QStringLiteral("Hierbij brengen wij u de volgende werkzaamheden in rekening voor [OMSCHRIJVING].")};
 const QStringList invoiceClosing{QStringLiteral("Wij danken u voor de opdracht en verzoeken u het totaalbedrag binnen 30 dagen over te "
                                                 "maken op onze rekening onder vermelding van het factuurnummer."),

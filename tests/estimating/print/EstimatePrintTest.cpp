@@ -261,3 +261,36 @@ TEST_F(EstimatePrintTest, APrintStoresTheContractSumOnTheProject)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EstimatePrintTest, GAccountLinesAreRightAlsoWithoutTheEstimateTotal)
+{
+    // The labour of "Grond afgraven" (200,00) is G-labour; 35 % of it goes to the G-account,
+    // the rest of the 1.229,25 to the bank.
+    Table lines;
+    dbf->OpenTable(lines, TableId::WorkLines);
+    ASSERT_TRUE(lines.locate(QStringLiteral("Omschrijving"), {QStringLiteral("Grond afgraven")}));
+    lines.edit();
+    lines.setValue(QStringLiteral("GLoon"), true);
+    lines.post();
+    setSetting(QStringLiteral("GPercentage"), 35.0);
+    setSetting(QStringLiteral("GRek"), QStringLiteral("NL36INGB0007654321"));
+    setSetting(QStringLiteral("BankRek"), QStringLiteral("NL21RABO0315678902"));
+    module->refreshViews();
+    ASSERT_TRUE(module->goToProject(projectId));
+
+    EstimatePrintOptions options = quote();
+    options.document = EstimateDocument::Factuur;
+    options.invoiceNumber = QStringLiteral("12");
+    for (const bool withTotal : {true, false}) {
+        options.setAmount(AmountItem::Begrotingstotaal, withTotal);
+        const QStringList printed = print(options);
+        EXPECT_TRUE(printed.contains(QStringLiteral("Loonbestanddeel: € 200,00 waarvan 35,0% overmaken op G-Rekening."))) << withTotal;
+        EXPECT_TRUE(printed.contains(QStringLiteral("Overmaken op G-Rekeningnummer NL36INGB0007654321 € 70,00"))) << withTotal;
+        EXPECT_TRUE(printed.contains(QStringLiteral("Overmaken op IBAN nummer NL21RABO0315678902 € 1.159,25"))) << withTotal;
+        EXPECT_EQ(printed.contains(QStringLiteral("1.229,25")), withTotal);
+    }
+}
+
+} // namespace
