@@ -230,3 +230,40 @@ TEST_F(BegrAfdrukTest, APrintWithAnAdjustedSumIsShownWhenTheWindowOpensAgain)
 }
 
 } // namespace
+
+#include "estimating/window/TForm_Begroting.h"
+#include "frame/data/DbTreeView.h"
+#include "frame/data/TreeModel.h"
+
+namespace {
+
+TEST_F(BegrAfdrukTest, TheEstimatingWindowOpensItForItsProject)
+{
+    TForm_Begroting estimating(administration->dbf, administration->system);
+    estimating.setUserSettings(settings.get());
+    showActive(estimating);
+    TDm_Begroten &estimate = estimating.begroten();
+    ASSERT_TRUE(estimate.goToProjectNumber(QStringLiteral("1003")));
+    const QModelIndex node = estimating.fcDBTreeView->treeModel()->find(
+        {estimate.wwTable_Klanten.value(QStringLiteral("AdresId")), estimate.wwTable_Project.value(QStringLiteral("ProjectId"))});
+    ASSERT_TRUE(node.isValid());
+    estimating.fcDBTreeView->expand(node.parent());
+    estimating.fcDBTreeView->setCurrentIndex(node);
+    ASSERT_TRUE(estimating.Action_Afdrukken->isEnabled());
+    bool opened = false;
+    auto handler = handleDialog([&](QDialog *dialog) {
+        auto *print = qobject_cast<TForm_BegrAfdruk *>(dialog);
+        ASSERT_NE(print, nullptr);
+        opened = true;
+        EXPECT_EQ(print->windowTitle(), QStringLiteral("Begroting/offerte afdrukken"));
+        EXPECT_FALSE(print->Label_Rekenbedrag->text().isEmpty());
+        // The contract documents are not there yet without a handler.
+        print->Action_Formulieren->trigger();
+        EXPECT_EQ(messages.lastText(), QStringLiteral("Deze functie is nog niet beschikbaar."));
+        dialog->reject();
+    });
+    estimating.Action_Afdrukken->trigger();
+    EXPECT_TRUE(opened);
+}
+
+} // namespace
