@@ -35,5 +35,6 @@ QList<DemoPart> normDemoParts();
 QList<DemoPart> estimateDemoParts();
 QList<DemoPart> invoiceDemoParts();
 QList<DemoPart> postcalcDemoParts();
+QList<DemoPart> invoicePrintDemoParts();
 QList<DemoPart> estimatePrintDemoParts();
 QList<DemoPart> demoParts();

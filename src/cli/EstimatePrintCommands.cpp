@@ -229,11 +229,12 @@ QList<PrintKind> estimatePrintKinds()
              printEstimate}};
 }
 
-int exportEstimateCsv(CommandContext &context)
+QList<Command> estimateExportKinds()
 {
-    const QStringList rest = context.arguments.mid(1);
-    CommandContext exportContext{context.dbf, rest, context.out, context.err};
-    return exportProjectCsv(exportContext);
+    return {{QStringLiteral("estimate-csv"),
+             QStringLiteral("export estimate-csv PROJECTNR UIT.csv [--doc …] [--vat incl|excl|verlegd|geen] [--desired BEDRAG]"
+                            "   een begroting, offerte of staat als CSV-bestand"),
+             exportProjectCsv}};
 }
 
 QList<DemoPart> estimatePrintDemoParts()

@@ -22,6 +22,7 @@ QList<PrintKind> addressPrintKinds();
 QList<PrintKind> articlePrintKinds();
 QList<PrintKind> normPrintKinds();
 QList<PrintKind> postcalcPrintKinds();
+QList<PrintKind> invoicePrintKinds();
 QList<PrintKind> estimatePrintKinds();
 QList<PrintKind> printKinds();
 

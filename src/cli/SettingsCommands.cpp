@@ -198,7 +198,8 @@ QList<DemoPart> demoParts()
     parts << estimateDemoParts();
     parts << invoiceDemoParts();
     parts << postcalcDemoParts();
-    parts << estimatePrintDemoParts();
+    parts << estimatePrintDemoParts();  // the invoice layout the next part writes beside
+    parts << invoicePrintDemoParts();
     return parts;
 }
 
