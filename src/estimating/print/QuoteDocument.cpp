@@ -96,7 +96,8 @@ void QuoteDocument::print(ReportEngine &report)
 {
     m_runningTotal = 0;
     m_printedLines = 0;
-    m_layout.transport().setPrintsLineTotals(m_options.amount(AmountItem::Regeltotalen) && m_form != QuoteForm::Short);
+    // Only the full form prints line totals to carry; the price list and the short quote do not.
+    m_layout.transport().setPrintsLineTotals(m_options.amount(AmountItem::Regeltotalen) && m_form == QuoteForm::Full);
     m_layout.transport().setTotalsPrinted(false);
     m_layout.applyBodyFont(report);
     for (const EstimateSheet::Location &location : m_sheet.locationList) {

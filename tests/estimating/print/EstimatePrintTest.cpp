@@ -100,6 +100,8 @@ TEST_F(EstimatePrintTest, ShortQuoteAndPriceList)
         EXPECT_TRUE(priceList.contains(QLatin1String(text))) << text;
     EXPECT_FALSE(priceList.contains(QStringLiteral("1.024,09")));
     EXPECT_FALSE(priceList.contains(QStringLiteral("Subtotaal")));
+    for (const QString &text : priceList)
+        EXPECT_FALSE(text.startsWith(QLatin1String("Transport"))) << text.toStdString();
 }
 
 TEST_F(EstimatePrintTest, WithoutLineTotalsNoAmountsAndNoTransport)
