@@ -267,3 +267,31 @@ TEST_F(BegrAfdrukTest, TheEstimatingWindowOpensItForItsProject)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BegrAfdrukTest, ByKeyboardAQuoteIsChosenAndExported)
+{
+    administration->system.wwTable_System.edit();
+    administration->system.wwTable_System.setValue(QStringLiteral("ExportPath"), m_data.path());
+    administration->system.wwTable_System.post();
+    TForm_BegrAfdruk &form = open();
+    QAbstractButton *begroting = form.RzRadioGroup_Afdruk->button(0);
+    begroting->setFocus();
+    QTest::keyClick(begroting, Qt::Key_Down);
+    EXPECT_TRUE(form.RzRadioGroup_Afdruk->button(int(EstimateDocument::Offerte))->isChecked());
+    EXPECT_FALSE(enabled(form, AmountItem::InclusiefOpslagen));  // the rules ran
+
+    // "Stuksprijzen" checked with the space bar in the list.
+    form.JvxCheckListBox->setFocus();
+    form.JvxCheckListBox->setCurrentRow(int(AmountItem::Stuksprijzen));
+    QTest::keyClick(form.JvxCheckListBox, Qt::Key_Space);
+    EXPECT_TRUE(checked(form, AmountItem::Stuksprijzen));
+
+    form.Action_Export->trigger();
+    const QString file = QDir(m_data.path()).filePath(QStringLiteral("VvE De Lindenhof 1004 Offerte.csv"));
+    EXPECT_TRUE(QFile::exists(file)) << messages.lastText().toStdString();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("Project geëporteerd naar ") + QDir::toNativeSeparators(file));
+}
+
+} // namespace
