@@ -201,7 +201,7 @@ void EstimateCsvExport::estimateRecords(QStringList &out) const
     if (estimate) {
         estimateSubtotal(QStringLiteral("Subtotaal project"), m_sheet.estimate);
         if (!withSurcharges) {
-            const OpslagSpecificatie &s = m_sheet.specification;
+            const OpslagSpecificatie &s = m_sheet.surchargeBreakdown;
             const Surcharges surcharges = m_module.projectSurcharges();
             const auto plain = [&](const QString &label, double value) {
                 out << record({label, QString(), QString(), number(Money::round(value))});

@@ -290,6 +290,6 @@ EstimateSheet EstimateSheet::build(TDm_Begroten &module, const EstimatePrintOpti
         sheet.vatRows << row;
     }
     calc.OpslagenInPrijzen = options.surchargesInPrices();
-    sheet.specification = calc.Specificatie(sheet.estimate, sheet.provisional);
+    sheet.surchargeBreakdown = calc.Specificatie(sheet.estimate, sheet.provisional);
     return sheet;
 }

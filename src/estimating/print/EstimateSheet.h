@@ -51,7 +51,7 @@ struct EstimateSheet {
     RegelTotalen provisional;
     // The VAT breakdown of the estimate, per rate: net and VAT in cents, the VAT of the rounded net.
     QList<InvoiceRules::VatRow> vatRows;
-    OpslagSpecificatie specification;  // the surcharge breakdown when surcharges are not in the prices
+    OpslagSpecificatie surchargeBreakdown;  // the amounts when surcharges are not in the prices
     double factor = 1.0;
     bool factorReached = true;  // false when only provisional sums were left to adjust
     double costTotal = 0, costVat = 0;          // Rekenbedrag

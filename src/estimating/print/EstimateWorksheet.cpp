@@ -341,7 +341,7 @@ void EstimateWorksheet::totals(ReportEngine &report)
 
 void EstimateWorksheet::surchargeBreakdown(ReportEngine &report)
 {
-    const OpslagSpecificatie &s = m_sheet.specification;
+    const OpslagSpecificatie &s = m_sheet.surchargeBreakdown;
     const Surcharges surcharges = m_module.projectSurcharges();
     const bool excl = m_options.vat == VatChoice::Exclusief;
     int needed = int(m_sheet.vatRows.size()) + 4 + (excl ? 3 : 1);

@@ -77,7 +77,7 @@ protected:
         return system->wwTable_Eh.value(QStringLiteral("EenheidId")).toInt();
     }
 
-    struct LineSpec {
+    struct LineData {
         QString text;
         double aantal = 0;
         int unit = 0;
@@ -98,21 +98,21 @@ protected:
         return groups.value(QStringLiteral("ProGrpId")).toLongLong();
     }
 
-    qint64 addLine(const LineSpec &spec)
+    qint64 addLine(const LineData &line)
     {
         Table &lines = module->wwTable_ProWerk;
         lines.append();
-        lines.setValue(QStringLiteral("Omschrijving"), spec.text);
-        lines.setValue(QStringLiteral("Aantal"), spec.aantal);
-        lines.setValue(QStringLiteral("Eenheid"), spec.unit);
+        lines.setValue(QStringLiteral("Omschrijving"), line.text);
+        lines.setValue(QStringLiteral("Aantal"), line.aantal);
+        lines.setValue(QStringLiteral("Eenheid"), line.unit);
         lines.setValue(QStringLiteral("Uurloon"), wage);
-        lines.setValue(QStringLiteral("Norm"), spec.norm);
-        lines.setValue(QStringLiteral("Materiaal"), spec.materiaal);
+        lines.setValue(QStringLiteral("Norm"), line.norm);
+        lines.setValue(QStringLiteral("Materiaal"), line.materiaal);
         lines.setValue(QStringLiteral("Materieel"), 0.0);
-        lines.setValue(QStringLiteral("Derden"), spec.derden);
-        lines.setValue(QStringLiteral("StelPost"), spec.stelPost);
-        lines.setValue(QStringLiteral("BtwLoon"), spec.btwLoon);
-        lines.setValue(QStringLiteral("BtwMateriaal"), spec.btwMateriaal);
+        lines.setValue(QStringLiteral("Derden"), line.derden);
+        lines.setValue(QStringLiteral("StelPost"), line.stelPost);
+        lines.setValue(QStringLiteral("BtwLoon"), line.btwLoon);
+        lines.setValue(QStringLiteral("BtwMateriaal"), line.btwMateriaal);
         lines.setValue(QStringLiteral("BtwMaterieel"), QStringLiteral("H"));
         lines.setValue(QStringLiteral("BtwDerden"), QStringLiteral("H"));
         lines.post();
