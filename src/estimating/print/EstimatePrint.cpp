@@ -27,7 +27,8 @@ EstimatePrint::EstimatePrint(TDm_Begroten &module, const EstimatePrintOptions &o
         Dlg::warning(TDm_Begroten::btwNietIngevuldText() + QStringLiteral(":\r\n") + shown.join(QStringLiteral("\r\n")));
     }
     if (!m_sheet.factorReached)
-        Dlg::warning(QStringLiteral("De aanneemsom kan niet aangepast worden: het project bestaat alleen uit stelposten."));
+        Dlg::warning(QStringLiteral("De aanneemsom kan niet tot het gewenste bedrag aangepast worden: er blijft dan niets over "
+                                    "naast de stelposten. De prijzen worden niet aangepast."));
 }
 
 QString EstimatePrint::jobTitle() const

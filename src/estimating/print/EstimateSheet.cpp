@@ -122,6 +122,11 @@ EstimateSheet EstimateSheet::build(TDm_Begroten &module, const EstimatePrintOpti
     calc.GewenstInclBtw = options.desiredInclVat;
     module.BerekenProjectTotalen(calc);
     sheet.factorReached = calc.BerekenAanpasFactor();
+    // A desired sum at or below the provisional sums would price the work at nothing or less.
+    if (calc.AanpasFactor <= 0) {
+        sheet.factorReached = false;
+        calc.AanpasFactor = 1.0;
+    }
     sheet.factor = calc.AanpasFactor;
     sheet.costTotal = calc.Rekenbedrag;
     sheet.costVat = calc.RekenBtw;

@@ -53,7 +53,9 @@ struct EstimateSheet {
     QList<InvoiceRules::VatRow> vatRows;
     OpslagSpecificatie surchargeBreakdown;  // the amounts when surcharges are not in the prices
     double factor = 1.0;
-    bool factorReached = true;  // false when only provisional sums were left to adjust
+    // False (factor 1) when the desired sum cannot be reached: nothing but provisional sums to
+    // adjust, or a desired sum at or below the provisional sums.
+    bool factorReached = true;
     double costTotal = 0, costVat = 0;          // Rekenbedrag
     double contractTotal = 0, contractVat = 0;  // Aanneemsom
     QStringList linesWithoutVat;  // descriptions of lines with an empty VAT code

@@ -317,8 +317,12 @@ void TForm_BegrAfdruk::RzCheckBox_InclBtwClick()
 void TForm_BegrAfdruk::GewenstTotaalEdited()
 {
     const QString text = RzNumericEdit_GewenstTotaal->text().trimmed();
-    const std::optional<double> value = text.isEmpty() ? std::optional<double>(0) : Formats::parseAmount(text);
-    if (!value || *value < 0) {
+    if (text.isEmpty()) {
+        showSums();
+        return;
+    }
+    const std::optional<double> value = Formats::parseAmount(text);
+    if (!value || *value <= 0) {
         Dlg::warning(QStringLiteral("Ongeldige invoer"));
         showSums();
         return;

@@ -140,6 +140,14 @@ TEST_F(EstimatePrintTest, ADesiredSumScalesThePricesAndIsThePrintedTotal)
         EXPECT_DOUBLE_EQ(Money::round(sum), desired);
     }
 
+    // A desired sum below the provisional sums leaves the prices as they are.
+    options.desiredSum = 100;
+    presenter.clear();
+    EstimatePrint below(*module, options);
+    EXPECT_FALSE(below.sheet().factorReached);
+    EXPECT_DOUBLE_EQ(below.sheet().estimate.Totaal, 1024.09);
+    EXPECT_FALSE(presenter.lastText().isEmpty());
+
     // Including VAT, printed including VAT.
     options.vat = VatChoice::Inclusief;
     options.desiredInclVat = true;
