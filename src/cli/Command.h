@@ -44,3 +44,4 @@ QList<Command> invoiceExportKinds();
 QList<Command> exportKinds();
 QList<Command> ublExportKinds();
 QList<Command> estimateExportKinds();
+QList<Command> planningExportKinds();

@@ -37,4 +37,5 @@ QList<DemoPart> invoiceDemoParts();
 QList<DemoPart> postcalcDemoParts();
 QList<DemoPart> transferDemoParts();
 QList<DemoPart> invoicePrintDemoParts();
+QList<DemoPart> estimatePrintDemoParts();
 QList<DemoPart> demoParts();

@@ -126,6 +126,7 @@ QList<Command> exportKinds()
     kinds << invoiceExportKinds();
     kinds << ublExportKinds();
     kinds << estimateExportKinds();
+    kinds << planningExportKinds();
     return kinds;
 }
 

@@ -303,7 +303,7 @@ int estimateExport(CommandContext &context, bool planning)
 
 } // namespace
 
-QList<Command> estimateExportKinds()
+QList<Command> planningExportKinds()
 {
     return {
         {QStringLiteral("planning"), planningUsage + QStringLiteral("   uren per regel of per groep voor een planningprogramma"),
