@@ -181,10 +181,22 @@ TForm_AVA::TForm_AVA(TDm_Begroten &module, QWidget *parent) : TBasisForm(parent)
     layout->addLayout(buttons);
 }
 
-void TForm_AVA::open(QWidget *parent, TDm_Begroten &module)
+void TForm_AVA::open(QWidget *parent, TDm_Begroten &module, bool adjust, double desired, bool desiredInclVat)
 {
     if (!module.isReady() || module.wwTable_Project.isEmpty())
         return;
+    QString problem;
+    try {
+        if (!ContractDocument::calculate(module, adjust, desired, desiredInclVat, &problem)) {
+            // Shown, and the sum left as calculated.
+            Dlg::warning(problem);
+            module.calculation().Aanpassen = false;
+            module.calculation().AanpasFactor = 1.0;
+        }
+    } catch (const EngineError &error) {
+        Dlg::error(QStringLiteral("De projecttotalen zijn niet berekend.\r\n") + error.message());
+        return;
+    }
     TForm_AVA window(module, parent);
     showModal(&window);
 }

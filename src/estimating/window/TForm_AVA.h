@@ -17,11 +17,15 @@ class TForm_AVA final : public TBasisForm {
     Q_OBJECT
 
 public:
-    // The contract sum comes from the module's calculation context as the print window left it.
+    // The contract sum comes from the module's calculation context: the project totals at factor
+    // 1 with the adjustment flag and factor (ContractDocument::calculate).
     TForm_AVA(TDm_Begroten &module, QWidget *parent = nullptr);
 
-    // Opens the window modally for the module's current project.
-    static void open(QWidget *parent, TDm_Begroten &module);
+    // Opens the window modally for the module's current project, after computing the project
+    // totals; with adjust the contract sum is brought to desired (including VAT when
+    // desiredInclVat), as the print window's options "Aanpassen" and "Inclusief BTW" say.
+    static void open(QWidget *parent, TDm_Begroten &module, bool adjust = false, double desired = 0,
+                     bool desiredInclVat = false);
 
     const ContractDocument::Record &record() const { return m_record; }
     // Fills the template and opens the result in the editor; false after telling the user.

@@ -132,4 +132,23 @@ TEST_F(ContractWindowTest, showsTheContractSumAndFillsTheTemplateIntoTheEditor)
     EXPECT_EQ(presenter.messages().last().caption, "Waarschuwing");
 }
 
+TEST_F(ContractWindowTest, openerBringsTheSumToTheDesiredAmount)
+{
+    double exclBtw = 0;
+    QString zegge;
+    {
+        const ScopedModalHandler modal = handleDialog([&](QDialog *dialog) {
+            auto *window = qobject_cast<TForm_AVA *>(dialog);
+            ASSERT_NE(window, nullptr);
+            exclBtw = window->record().sums.exclBtw;
+            zegge = window->record().zegge;
+            dialog->reject();
+        });
+        TForm_AVA::open(nullptr, *module, true, 12000, false);
+    }
+    EXPECT_DOUBLE_EQ(exclBtw, 12000.00);
+    EXPECT_EQ(zegge, "veertienduizend vijfhonderd twintig euro 00 ect") << zegge.toStdString();  // 12000 + 21 % VAT
+    module->wwTable_Project.cancel();
+}
+
 } // namespace
