@@ -8,6 +8,7 @@
 #include "estimating/TDm_Begroten.h"
 #include "estimating/print/EstimateCsvExport.h"
 #include "estimating/print/EstimatePrint.h"
+#include "estimating/window/TForm_AVA.h"
 #include "frame/UserSettings.h"
 #include "invoicing/InvoiceBooking.h"
 #include "settings/TDm_System.h"
@@ -445,11 +446,8 @@ void TForm_BegrAfdruk::Action_ExportExecute()
 
 void TForm_BegrAfdruk::Action_FormulierenExecute()
 {
-    if (!openContractDocuments) {
-        Dlg::information(QStringLiteral("Deze functie is nog niet beschikbaar."));
-        return;
-    }
-    openContractDocuments(*this);
+    const EstimatePrintOptions chosen = options();
+    TForm_AVA::open(this, m_module, chosen.aanpassen, chosen.desiredSum, chosen.desiredInclVat);
 }
 
 void TForm_BegrAfdruk::saveLayout(UserSettings &settings, const QString &section)

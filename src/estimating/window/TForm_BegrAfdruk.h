@@ -3,7 +3,6 @@
 #include "documents/layout/window/TAfdrukForm.h"
 #include "estimating/print/EstimatePrintOptions.h"
 
-#include <functional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -26,9 +25,6 @@ public:
 
     // The choices as they stand.
     EstimatePrintOptions options() const;
-
-    // Opens the contract documents ("Formulieren") with the window's choices; set by the opener.
-    std::function<void(TForm_BegrAfdruk &)> openContractDocuments;
 
     std::optional<report::PageModel> layoutDocument() override;
 

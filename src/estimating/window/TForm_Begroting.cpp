@@ -687,8 +687,6 @@ void TForm_Begroting::Action_AfdrukkenExecute()
     module.settleNewProject();
     module.wwTable_Project.checkBrowseMode();
     TForm_BegrAfdruk window(module, module.system().setting(QStringLiteral("Bedrijf")).toString(), this);
-    if (openContractDocuments)
-        window.openContractDocuments = openContractDocuments;
     showModal(&window);
     module.refreshViews();
 }

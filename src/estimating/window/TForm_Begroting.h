@@ -5,7 +5,6 @@
 
 #include <QIcon>
 
-#include <functional>
 #include <memory>
 
 class DataSource;
@@ -23,7 +22,6 @@ class QPushButton;
 class TDm_Begroten;
 class TDm_DBFuncties;
 class TDm_System;
-class TForm_BegrAfdruk;
 
 // The estimating window "Voorcalculatie": customers, their projects, locations and groups as a
 // tree; the work lines of the chosen group in the grid with their sums underneath; the project
@@ -51,9 +49,6 @@ public:
     EstimateFooters::GroupSums footerSums() const;
     // The picture number (first of its pair) of a tree node of a level for a record.
     static int picturePair(int level, bool locations, int status);
-
-    // Opens the contract documents from the print window ("Formulieren"); handed to it.
-    std::function<void(TForm_BegrAfdruk &)> openContractDocuments;
 
     // Set by the line copy; enables the grid's "Plakken".
     bool LineClipboardPresent = false;

@@ -4,6 +4,7 @@
 #include "database/Table.h"
 #include "database/TableId.h"
 #include "estimating/TDm_Begroten.h"
+#include "estimating/window/TForm_AVA.h"
 #include "estimating/window/TForm_BegrAfdruk.h"
 #include "frame/UserSettings.h"
 #include "support/Administration.h"
@@ -251,19 +252,25 @@ TEST_F(BegrAfdrukTest, TheEstimatingWindowOpensItForItsProject)
     estimating.fcDBTreeView->setCurrentIndex(node);
     ASSERT_TRUE(estimating.Action_Afdrukken->isEnabled());
     bool opened = false;
+    bool contractOpened = false;
     auto handler = handleDialog([&](QDialog *dialog) {
+        if (auto *contract = qobject_cast<TForm_AVA *>(dialog)) {
+            contractOpened = true;
+            EXPECT_EQ(contract->windowTitle(), QStringLiteral("Formulieren"));
+            dialog->reject();
+            return;
+        }
         auto *print = qobject_cast<TForm_BegrAfdruk *>(dialog);
         ASSERT_NE(print, nullptr);
         opened = true;
         EXPECT_EQ(print->windowTitle(), QStringLiteral("Begroting/offerte afdrukken"));
         EXPECT_FALSE(print->Label_Rekenbedrag->text().isEmpty());
-        // The contract documents are not there yet without a handler.
         print->Action_Formulieren->trigger();
-        EXPECT_EQ(messages.lastText(), QStringLiteral("Deze functie is nog niet beschikbaar."));
         dialog->reject();
     });
     estimating.Action_Afdrukken->trigger();
     EXPECT_TRUE(opened);
+    EXPECT_TRUE(contractOpened);
 }
 
 } // namespace
