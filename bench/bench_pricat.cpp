@@ -3,7 +3,7 @@
 // articles, 50,000 of which belong to the catalogue's supplier (half the lines update, half
 // append). Each import is set against `xmllint --stream --noout` on the same file, run just
 // before it. Prints the time of each step and the peak memory.
-//   bench_pricat [LINES] [pricat|gs1] [KEEP.xml]
+//   bench_pricat [LINES] [pricat|gs1] [KEEP.xml] [leeg]  (leeg: only the empty administration)
 #include "PricatGenerator.h"
 
 #include "database/Sqlite.h"
@@ -179,6 +179,8 @@ int main(int argc, char **argv)
             return 1;
         std::printf("piekgeheugen: %s\n", qPrintable(peakMemory()));
     }
+    if (arguments.size() > 3 && arguments[3] == QLatin1String("leeg"))
+        return 0;
 
     Administration administration(directory.path());
     TDm_DBFuncties &dbf = administration.dbf;

@@ -48,7 +48,10 @@ bool PricatBackup::write(const QDateTime &now, MaintenanceProgress *progress)
         return false;
     }
     MaintenanceProgress silent;
-    const ArchiveOutcome outcome = DataBackup(m_dbf, QString()).write(path, present, progress ? *progress : silent);
+    // Taken while the catalogue is read: the fast level keeps it from costing more than the reading.
+    DataBackup backup(m_dbf, QString());
+    backup.setFastCompression(true);
+    const ArchiveOutcome outcome = backup.write(path, present, progress ? *progress : silent);
     if (!outcome.allSucceeded()) {
         m_problem = outcome.problem;
         if (m_problem.isEmpty() && !outcome.problems.isEmpty())

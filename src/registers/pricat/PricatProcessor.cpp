@@ -74,20 +74,23 @@ private:
     Sqlite::Connection m_connection;
 };
 
-// A catalogue line made ready on the preparing thread: all that needs no table.
+// A catalogue line made ready on the preparing thread: all that needs no table. The texts to
+// store are in UTF-8, as the tables hold them.
 struct PreparedLine {
     enum class Kind { Write, WithoutDescription, WithoutNumber, NumberCollides, ImplausiblePrice };
     const ImportTable::Row *line = nullptr;
     Kind kind = Kind::Write;
-    QString number;     // cut to the stored size
+    QByteArray number;  // cut to the stored size
     QString numberKey;  // lower case
     double sales = 0;
     double purchase = 0;
     double implausible = 0;
-    std::optional<QString> priceDate;  // as stored; nullopt when the import date stands in
+    std::optional<QByteArray> priceDate;  // as stored; nullopt when the import date stands in
     QString ean;
-    QString group;        // in lower case when asked
-    QString description;  // in lower case when asked
+    QByteArray eanUtf8;
+    QString group;                 // in lower case when asked
+    QByteArray description;        // in lower case when asked
+    QByteArray shortDescription;   // the same, cut to its field
 };
 
 using Batch = std::vector<PreparedLine>;
@@ -126,12 +129,12 @@ public:
 private:
     void findCollisions();
     PreparedLine prepare(const ImportTable::Row &line);
-    std::optional<QString> storedDate(const QString &text);
+    std::optional<QByteArray> storedDate(const QString &text);
 
     const PricatProcessor::Input &m_input;
     // Stored numbers (lower case) that numbers longer than the field share with another number.
     QSet<QString> m_collidingKeys;
-    QHash<QString, std::optional<QString>> m_storedDates;  // date text of the file to stored text
+    QHash<QString, std::optional<QByteArray>> m_storedDates;  // date text of the file to stored text
 };
 
 // Two different numbers that are the same in their first articleNumberSize characters would
@@ -164,12 +167,12 @@ void LinePreparer::findCollisions()
 
 // The price date as the article stores it; nullopt when the text is no date. A catalogue
 // repeats a few date texts, so each is parsed once.
-std::optional<QString> LinePreparer::storedDate(const QString &text)
+std::optional<QByteArray> LinePreparer::storedDate(const QString &text)
 {
     auto found = m_storedDates.constFind(text);
     if (found == m_storedDates.cend()) {
         const std::optional<QDate> date = PricatDate::parse(text);
-        found = m_storedDates.insert(text, date ? std::optional<QString>(date->toString(Qt::ISODate)) : std::nullopt);
+        found = m_storedDates.insert(text, date ? std::optional<QByteArray>(date->toString(Qt::ISODate).toUtf8()) : std::nullopt);
     }
     return *found;
 }
@@ -184,13 +187,13 @@ PreparedLine LinePreparer::prepare(const ImportTable::Row &line)
         return prepared;
     }
     const QString &full = fullNumber(line);
-    prepared.number = full.left(articleNumberSize);
+    const QString number = full.left(articleNumberSize);
     // Without a number the line could never be found again: each import would add it anew.
-    if (prepared.number.isEmpty()) {
+    if (number.isEmpty()) {
         prepared.kind = Kind::WithoutNumber;
         return prepared;
     }
-    prepared.numberKey = key(prepared.number);
+    prepared.numberKey = key(number);
     if (full.size() > articleNumberSize && m_collidingKeys.contains(prepared.numberKey)) {
         prepared.kind = Kind::NumberCollides;
         return prepared;
@@ -206,10 +209,15 @@ PreparedLine LinePreparer::prepare(const ImportTable::Row &line)
             return prepared;
         }
     }
+    prepared.number = number.toUtf8();
     prepared.priceDate = storedDate(line[ImportTable::Ingangsdatum]);
     prepared.ean = PricatProcessor::storedEan(line[ImportTable::EAN]);
+    prepared.eanUtf8 = prepared.ean.toUtf8();
     prepared.group = m_input.lowercase ? line[ImportTable::Groep].toLower() : line[ImportTable::Groep];
-    prepared.description = m_input.lowercase ? line[ImportTable::Omschrijving].toLower() : line[ImportTable::Omschrijving];
+    const QString description = m_input.lowercase ? line[ImportTable::Omschrijving].toLower() : line[ImportTable::Omschrijving];
+    prepared.description = description.toUtf8();
+    prepared.shortDescription =
+        description.size() > shortDescriptionSize ? description.left(shortDescriptionSize).toUtf8() : prepared.description;
     return prepared;
 }
 
@@ -225,6 +233,35 @@ template <typename Find> qint64 remembered(QHash<QString, qint64> &ids, const QS
     return id;
 }
 
+// The article columns an insert writes, bound in this order ('H' is the VAT code of a new article).
+const char *const articleColumns = "Artikelnr, Eenheid, Omschrijving, OmschrijvingLang, Inkoop, Verkoop, OpslagCode, "
+                                   "IdLeverancier, LaatstePrWijziging, BtwCode, EAN_Nummer, InleesDatum";
+constexpr int articleParameters = 11;
+const char *const articleValues = "(?, ?, ?, ?, ?, ?, ?, ?, ?, 'H', ?, ?)";
+// New articles are inserted this many at a time: one statement costs the engine much less than
+// as many single ones.
+constexpr int insertBatch = 32;
+
+QString insertArticlesSql(int rows)
+{
+    QString sql = QStringLiteral("INSERT INTO a.records (%1) VALUES ").arg(QLatin1String(articleColumns));
+    for (int row = 0; row < rows; ++row) {
+        if (row > 0)
+            sql += QStringLiteral(", ");
+        sql += QLatin1String(articleValues);
+    }
+    return sql;
+}
+
+// Binds an empty text as no value, as the engine stores it.
+void bindText(Sqlite::Statement &statement, int index, const QByteArray &utf8)
+{
+    if (utf8.isEmpty())
+        statement.bindNull(index);
+    else
+        statement.bindUtf8(index, utf8);
+}
+
 class Writer {
 public:
     Writer(Sqlite::Connection &connection, const PricatProcessor::Input &input)
@@ -236,29 +273,49 @@ public:
               "WHERE AutoId = ?"))),
           m_updatePrices(connection.prepare(QStringLiteral(
               "UPDATE a.records SET Inkoop = ?, Verkoop = ?, LaatstePrWijziging = ?, InleesDatum = ? WHERE AutoId = ?"))),
-          m_insertArticle(connection.prepare(QStringLiteral(
-              "INSERT INTO a.records (Artikelnr, Eenheid, Omschrijving, OmschrijvingLang, Inkoop, Verkoop, OpslagCode, "
-              "IdLeverancier, LaatstePrWijziging, BtwCode, EAN_Nummer, InleesDatum) "
-              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'H', ?, ?)"))),
+          m_insertArticle(connection.prepare(insertArticlesSql(1))),
+          m_insertArticles(connection.prepare(insertArticlesSql(insertBatch))),
           m_markRead(connection.prepare(QStringLiteral("UPDATE a.records SET InleesDatum = ? WHERE AutoId = ?")))
     {
         loadGroups();
         loadUnits();
         loadArticles();
+        m_pending.reserve(insertBatch);
     }
 
+    // Lines that add an article wait in a batch until flush(); the prepared lines must live
+    // until then. Throws Failure for a new article that cannot be written.
     void write(const PreparedLine &prepared, PricatResult &result);
+    void flush();
     int moveObsolete();
 
 private:
+    struct NewArticle {
+        const PreparedLine *prepared;
+        qint64 unit;  // 0 for none
+        qint64 group;
+    };
+
     void setAside(const PreparedLine &prepared, PricatResult &result, PricatResult::SetAside::Reason reason);
     void loadGroups();
     void loadUnits();
     void loadArticles();
     qint64 groupFor(const QString &group);
     qint64 findOrAddGroup(const QString &group);
-    QVariant unitFor(const QString &useUnit);
+    qint64 unitFor(const QString &useUnit);
     qint64 findOrAddUnit(const QString &useUnit);
+    struct Article {
+        qint64 autoId = 0;
+        QString ean;
+    };
+    // The supplier's article with this number, also when it is still waiting to be inserted.
+    Article *article(const QString &numberKey);
+    const QByteArray &priceDate(const PreparedLine &prepared) const
+    {
+        return prepared.priceDate ? *prepared.priceDate : m_importDate;
+    }
+    void bindNewArticle(Sqlite::Statement &statement, int first, const NewArticle &article);
+    void insertOneByOne();
 
     Sqlite::Connection &m_connection;
     const PricatProcessor::Input &m_input;
@@ -267,18 +324,17 @@ private:
     Sqlite::Statement m_updateArticle;
     Sqlite::Statement m_updatePrices;  // the bar code is unchanged: its indexes stay as they are
     Sqlite::Statement m_insertArticle;
+    Sqlite::Statement m_insertArticles;  // insertBatch rows
+    Sqlite::Statement m_markRead;  // keeps a set-aside line's article out of "Vervallen"
     QHash<QString, qint64> m_groupByName;
     QSet<qint64> m_groupIds;
     QHash<QString, qint64> m_unitByAbbreviation;
     QHash<QString, qint64> m_groupForText;  // as the catalogue writes them
     QHash<QString, qint64> m_unitForText;
-    struct Article {
-        qint64 autoId = 0;
-        QString ean;
-    };
     QHash<QString, Article> m_articleByNumber;
-    QString m_importDate;
-    Sqlite::Statement m_markRead;  // keeps a set-aside line's article out of "Vervallen"
+    std::vector<NewArticle> m_pending;
+    QSet<QString> m_pendingNumbers;  // keys of m_pending
+    QByteArray m_importDate;
 };
 
 void Writer::loadGroups()
@@ -305,16 +361,26 @@ void Writer::loadArticles()
     m_articleByNumber.reserve(m_input.lines.rowCount());
     while (articles.step())
         m_articleByNumber.insert(key(articles.text(1)), Article{articles.int64(0), articles.text(2)});
-    m_importDate = m_input.importDate.toString(Qt::ISODate);
+    m_importDate = m_input.importDate.toString(Qt::ISODate).toUtf8();
+}
+
+Writer::Article *Writer::article(const QString &numberKey)
+{
+    auto found = m_articleByNumber.find(numberKey);
+    if (found == m_articleByNumber.end() && m_pendingNumbers.contains(numberKey)) {
+        flush();
+        found = m_articleByNumber.find(numberKey);
+    }
+    return found == m_articleByNumber.end() ? nullptr : &*found;
 }
 
 // The line is not written; an article it may stand for still counts as delivered.
 void Writer::setAside(const PreparedLine &prepared, PricatResult &result, PricatResult::SetAside::Reason reason)
 {
     result.setAside.append({reason, prepared.line->fileLine, fullNumber(*prepared.line), prepared.implausible});
-    const auto existing = m_articleByNumber.constFind(prepared.numberKey);
-    if (existing != m_articleByNumber.cend()) {
-        m_markRead.bindAll({m_importDate, existing->autoId});
+    if (const Article *existing = article(prepared.numberKey)) {
+        m_markRead.bindUtf8(1, m_importDate);
+        m_markRead.bindInt64(2, existing->autoId);
         m_markRead.run();
     }
 }
@@ -344,10 +410,10 @@ qint64 Writer::findOrAddGroup(const QString &group)
 }
 
 // A line without use unit gets no unit, rather than a unit without a name.
-QVariant Writer::unitFor(const QString &useUnit)
+qint64 Writer::unitFor(const QString &useUnit)
 {
     if (useUnit.isEmpty())
-        return {};
+        return 0;
     return remembered(m_unitForText, useUnit, [this](const QString &text) { return findOrAddUnit(text); });
 }
 
@@ -375,44 +441,101 @@ void Writer::write(const PreparedLine &prepared, PricatResult &result)
     case Kind::ImplausiblePrice: setAside(prepared, result, PricatResult::SetAside::Reason::ImplausiblePrice); return;
     case Kind::Write: break;
     }
-    const QString &priceDate = prepared.priceDate ? *prepared.priceDate : m_importDate;
     if (!prepared.priceDate)
         ++result.importDateUsed;
-    const double purchase = prepared.purchase;
-    const double sales = prepared.sales;
-    const QString &ean = prepared.ean;
-    const QString &numberKey = prepared.numberKey;
-    const auto existing = m_articleByNumber.find(numberKey);
-    if (existing != m_articleByNumber.end()) {
-        if (existing->ean == ean) {
-            m_updatePrices.bindAll({purchase, sales, priceDate, m_importDate, existing->autoId});
-            m_updatePrices.run();
-        } else {
-            m_updateArticle.bindAll({purchase, sales, priceDate, textValue(ean), m_importDate, existing->autoId});
-            m_updateArticle.run();
-            existing->ean = ean;
-        }
+    if (Article *existing = article(prepared.numberKey)) {
+        Sqlite::Statement &update = existing->ean == prepared.ean ? m_updatePrices : m_updateArticle;
+        int index = 1;
+        update.bindDouble(index++, prepared.purchase);
+        update.bindDouble(index++, prepared.sales);
+        update.bindUtf8(index++, priceDate(prepared));
+        if (existing->ean != prepared.ean)
+            bindText(update, index++, prepared.eanUtf8);
+        update.bindUtf8(index++, m_importDate);
+        update.bindInt64(index++, existing->autoId);
+        update.run();
+        existing->ean = prepared.ean;
         ++result.updated;
         return;
     }
-    const QString &description = prepared.description;
-    const qint64 groupId = groupFor(prepared.group);
-    const QVariant unit = unitFor((*prepared.line)[ImportTable::Gebruikseenheid]);
-    m_insertArticle.bindAll({textValue(prepared.number), unit, textValue(description.left(shortDescriptionSize)),
-                             textValue(description), purchase, sales, groupId, m_input.supplier, priceDate, textValue(ean),
-                             m_importDate});
-    m_insertArticle.run();
-    m_articleByNumber.insert(numberKey, Article{m_connection.lastInsertRowid(), ean});
+    const qint64 group = groupFor(prepared.group);
+    const qint64 unit = unitFor((*prepared.line)[ImportTable::Gebruikseenheid]);
+    m_pending.push_back({&prepared, unit, group});
+    m_pendingNumbers.insert(prepared.numberKey);
     ++result.added;
+    if (int(m_pending.size()) == insertBatch)
+        flush();
+}
+
+void Writer::bindNewArticle(Sqlite::Statement &statement, int first, const NewArticle &article)
+{
+    const PreparedLine &prepared = *article.prepared;
+    int index = first;
+    bindText(statement, index++, prepared.number);
+    if (article.unit == 0)
+        statement.bindNull(index++);
+    else
+        statement.bindInt64(index++, article.unit);
+    bindText(statement, index++, prepared.shortDescription);
+    bindText(statement, index++, prepared.description);
+    statement.bindDouble(index++, prepared.purchase);
+    statement.bindDouble(index++, prepared.sales);
+    statement.bindInt64(index++, article.group);
+    statement.bindInt64(index++, m_input.supplier);
+    statement.bindUtf8(index++, priceDate(prepared));
+    bindText(statement, index++, prepared.eanUtf8);
+    statement.bindUtf8(index++, m_importDate);
+}
+
+// One row at a time, so that a row the engine refuses names its own line.
+void Writer::insertOneByOne()
+{
+    for (const NewArticle &article : m_pending) {
+        try {
+            bindNewArticle(m_insertArticle, 1, article);
+            m_insertArticle.run();
+        } catch (const EngineError &error) {
+            throw PricatProcessor::Failure(article.prepared->line->fileLine, error.message());
+        }
+        m_articleByNumber.insert(article.prepared->numberKey, Article{m_connection.lastInsertRowid(), article.prepared->ean});
+    }
+}
+
+void Writer::flush()
+{
+    if (m_pending.empty())
+        return;
+    if (int(m_pending.size()) < insertBatch) {
+        insertOneByOne();
+    } else {
+        try {
+            for (int row = 0; row < insertBatch; ++row)
+                bindNewArticle(m_insertArticles, 1 + row * articleParameters, m_pending[row]);
+            m_insertArticles.run();
+        } catch (const EngineError &error) {
+            // A refused row undoes only this statement: done again row by row, the refusal names its line.
+            if (!m_connection.inTransaction())
+                throw PricatProcessor::Failure(m_pending.front().prepared->line->fileLine, error.message());
+            insertOneByOne();
+            throw PricatProcessor::Failure(m_pending.front().prepared->line->fileLine, error.message());
+        }
+        // The rows got consecutive numbers, the last one reported.
+        qint64 autoId = m_connection.lastInsertRowid() - insertBatch;
+        for (const NewArticle &article : m_pending)
+            m_articleByNumber.insert(article.prepared->numberKey, Article{++autoId, article.prepared->ean});
+    }
+    m_pending.clear();
+    m_pendingNumbers.clear();
 }
 
 // Articles a catalogue delivered before but this one did not.
 int Writer::moveObsolete()
 {
+    flush();
     Sqlite::Statement move = m_connection.prepare(QStringLiteral(
         "UPDATE a.records SET OpslagCode = ? WHERE IdLeverancier = ? AND InleesDatum IS NOT NULL AND InleesDatum < ? "
         "AND (OpslagCode IS NULL OR OpslagCode <> ?)"));
-    move.bindAll({m_input.obsoleteGroup, m_input.supplier, m_importDate, m_input.obsoleteGroup});
+    move.bindAll({m_input.obsoleteGroup, m_input.supplier, QString::fromUtf8(m_importDate), m_input.obsoleteGroup});
     move.run();
     return m_connection.changes();
 }
@@ -470,6 +593,7 @@ PricatResult PricatProcessor::run(const Input &input, MaintenanceProgress *progr
                     progress->keepResponsive();
                 }
             }
+            writer.flush();  // before the batch's lines go
         }
         if (preparerFailure)
             std::rethrow_exception(preparerFailure);

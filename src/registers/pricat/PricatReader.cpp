@@ -130,6 +130,20 @@ bool isBlank(const char *text)
     return true;
 }
 
+// The white space QString::trimmed() takes away, as far as it is ASCII.
+bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool isAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+
+// Fields whose texts a catalogue repeats from line to line (units, groups, dates, factors); each
+// distinct text is converted once and shared. Bounded, for a catalogue that never repeats them.
+constexpr int sharedTextsPerField = 1024;
+
+bool repeatsTexts(ImportTable::Field field)
+{
+    return field != ImportTable::EAN && field != ImportTable::Artikelnummer && field != ImportTable::Omschrijving;
+}
+
 } // namespace
 
 QString PricatReader::wrongFileText() { return QStringLiteral("Dit is waarschijnlijk een onjuist PRICAT bestand!"); }
@@ -146,6 +160,8 @@ PricatReader::Name PricatReader::nameOf(QByteArrayView elementName)
 void PricatReader::reset()
 {
     m_table.clear();
+    for (QHash<QByteArray, QString> &texts : m_sharedTexts)
+        texts.clear();
     m_path.clear();
     m_openLines = 0;
     m_linePending = false;
@@ -181,9 +197,10 @@ bool PricatReader::read(QIODevice &device, MaintenanceProgress *progress)
     const qint64 size = device.size();
     if (progress)
         progress->start(size > 0 ? size : 0);
-    // No network, no entity substitution, no external DTD: a DOCTYPE is refused below.
-    std::unique_ptr<xmlTextReader, ReaderDeleter> reader(
-        xmlReaderForIO(readDevice, closeDevice, &device, nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_COMPACT));
+    // No network, no entity substitution, no external DTD: a DOCTYPE is refused below. Blank
+    // texts between elements count for nothing, so the parser need not report them.
+    std::unique_ptr<xmlTextReader, ReaderDeleter> reader(xmlReaderForIO(
+        readDevice, closeDevice, &device, nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_COMPACT | XML_PARSE_NOBLANKS));
     if (!reader)
         return fail(wrongFileText());
     ParseError error;
@@ -204,7 +221,7 @@ bool PricatReader::read(QIODevice &device, MaintenanceProgress *progress)
             auto known = names.constFind(localName);
             if (known == names.cend())
                 known = names.insert(localName, nameOf(QByteArrayView(reinterpret_cast<const char *>(localName))));
-            startElement(*known, xmlGetLineNo(xmlTextReaderCurrentNode(reader.get())));
+            startElement(*known, [&reader] { return xmlGetLineNo(xmlTextReaderCurrentNode(reader.get())); });
             if (xmlTextReaderIsEmptyElement(reader.get()))
                 endElement();
             if (progress && ++tags % progressEveryTags == 0) {
@@ -238,13 +255,13 @@ bool PricatReader::read(QIODevice &device, MaintenanceProgress *progress)
 }
 
 // The rules run in this order, each on the name as the rules before it left it.
-void PricatReader::startElement(Name name, qint64 fileLine)
+template <typename Line> void PricatReader::startElement(Name name, Line fileLine)
 {
     m_startTagSeen = true;
     Open open;
     if (isOneOf(name, Name::PricatLine, Name::TradeItemLine)) {
         m_linePending = true;
-        m_pendingLine = fileLine;
+        m_pendingLine = fileLine();
         open.line = true;
         ++m_openLines;
     }
@@ -325,15 +342,40 @@ bool PricatReader::wantsText() const
     return !m_path.isEmpty() && (m_path.last().target != Target::None || (m_linePending && m_openLines > 0));
 }
 
+QString PricatReader::textValue(ImportTable::Field field, const char *utf8)
+{
+    // Most texts have plain ASCII ends and no line break: then trimming the bytes is the same.
+    const char *begin = utf8;
+    const char *end = utf8 + std::strlen(utf8);
+    while (begin < end && isAsciiSpace(*begin))
+        ++begin;
+    while (end > begin && isAsciiSpace(end[-1]))
+        --end;
+    const auto size = qsizetype(end - begin);
+    if (begin < end && (!isAscii(*begin) || !isAscii(end[-1]) || std::memchr(begin, '\n', size) || std::memchr(begin, '\r', size))) {
+        // The parser has already turned each CR LF into one LF; a line break reads as a blank.
+        QString value = QString::fromUtf8(utf8).trimmed();
+        value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return value;
+    }
+    if (field == ImportTable::FieldCount || !repeatsTexts(field))
+        return QString::fromUtf8(begin, size);
+    QHash<QByteArray, QString> &known = m_sharedTexts[field];
+    const auto found = known.constFind(QByteArray::fromRawData(begin, size));
+    if (found != known.cend())
+        return *found;
+    QString value = QString::fromUtf8(begin, size);
+    value.truncate(ImportTable::fieldSize(field));
+    if (known.size() < sharedTextsPerField)
+        known.insert(QByteArray(begin, size), value);
+    return value;
+}
+
 void PricatReader::text(const char *utf8)
 {
     const Open &current = m_path.last();
-    // The parser has already turned each CR LF into one LF; a line break reads as a blank.
-    QString value = QString::fromUtf8(utf8).trimmed();
-    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))) {
-        value.replace(QLatin1Char('\r'), QLatin1Char(' '));
-        value.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    }
+    QString value = textValue(current.target == Target::Field ? current.field : ImportTable::FieldCount, utf8);
     if (current.target == Target::Supplier)
         m_supplierGln = value;
     if (m_openLines == 0)

@@ -2,8 +2,12 @@
 
 #include "registers/pricat/ImportTable.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVector>
+
+#include <array>
 
 class MaintenanceProgress;
 class QIODevice;
@@ -54,10 +58,12 @@ private:
     };
 
     void reset();
-    void startElement(Name name, qint64 fileLine);
+    template <typename Line> void startElement(Name name, Line fileLine);
     void endElement();
     bool wantsText() const;
     void text(const char *utf8);
+    // The text trimmed, its line breaks as blanks; a field's repeated texts shared.
+    QString textValue(ImportTable::Field field, const char *utf8);
     bool fail(const QString &problem);
 
     ImportTable &m_table;
@@ -68,6 +74,7 @@ private:
     bool m_startTagSeen = false;
     QString m_supplierGln;
     QString m_problem;
+    std::array<QHash<QByteArray, QString>, ImportTable::FieldCount> m_sharedTexts;
 
     bool m_supplierContext = false;
     bool m_useUnitContext = false;
