@@ -8,6 +8,7 @@
 #include "registers/pricat/BoundedQueue.h"
 #include "registers/pricat/PricatDate.h"
 #include "registers/pricat/PricatNumber.h"
+#include "registers/pricat/TextHash.h"
 
 #include <QDir>
 #include <QSet>
@@ -134,7 +135,7 @@ private:
     const PricatProcessor::Input &m_input;
     // Stored numbers (lower case) that numbers longer than the field share with another number.
     QSet<QString> m_collidingKeys;
-    QHash<QString, std::optional<QByteArray>> m_storedDates;  // date text of the file to stored text
+    TextMap<std::optional<QByteArray>> m_storedDates;  // date text of the file to stored text
 };
 
 // Two different numbers that are the same in their first articleNumberSize characters would
@@ -169,12 +170,12 @@ void LinePreparer::findCollisions()
 // repeats a few date texts, so each is parsed once.
 std::optional<QByteArray> LinePreparer::storedDate(const QString &text)
 {
-    auto found = m_storedDates.constFind(text);
-    if (found == m_storedDates.cend()) {
+    auto found = m_storedDates.find(text);
+    if (found == m_storedDates.end()) {
         const std::optional<QDate> date = PricatDate::parse(text);
-        found = m_storedDates.insert(text, date ? std::optional<QByteArray>(date->toString(Qt::ISODate).toUtf8()) : std::nullopt);
+        found = m_storedDates.emplace(text, date ? std::optional<QByteArray>(date->toString(Qt::ISODate).toUtf8()) : std::nullopt).first;
     }
-    return *found;
+    return found->second;
 }
 
 PreparedLine LinePreparer::prepare(const ImportTable::Row &line)
@@ -223,13 +224,13 @@ PreparedLine LinePreparer::prepare(const ImportTable::Row &line)
 
 // A catalogue names a few groups and units many times, and nothing is removed while writing:
 // each text is looked up once.
-template <typename Find> qint64 remembered(QHash<QString, qint64> &ids, const QString &text, Find find)
+template <typename Find> qint64 remembered(TextMap<qint64> &ids, const QString &text, Find find)
 {
-    const auto known = ids.constFind(text);
-    if (known != ids.cend())
-        return *known;
+    const auto known = ids.find(text);
+    if (known != ids.end())
+        return known->second;
     const qint64 id = find(text);
-    ids.insert(text, id);
+    ids.emplace(text, id);
     return id;
 }
 
@@ -329,11 +330,11 @@ private:
     QHash<QString, qint64> m_groupByName;
     QSet<qint64> m_groupIds;
     QHash<QString, qint64> m_unitByAbbreviation;
-    QHash<QString, qint64> m_groupForText;  // as the catalogue writes them
-    QHash<QString, qint64> m_unitForText;
-    QHash<QString, Article> m_articleByNumber;
+    TextMap<qint64> m_groupForText;  // as the catalogue writes them
+    TextMap<qint64> m_unitForText;
+    TextMap<Article> m_articleByNumber;
     std::vector<NewArticle> m_pending;
-    QSet<QString> m_pendingNumbers;  // keys of m_pending
+    TextSet m_pendingNumbers;  // keys of m_pending
     QByteArray m_importDate;
 };
 
@@ -360,7 +361,7 @@ void Writer::loadArticles()
     articles.bind(1, m_input.supplier);
     m_articleByNumber.reserve(m_input.lines.rowCount());
     while (articles.step())
-        m_articleByNumber.insert(key(articles.text(1)), Article{articles.int64(0), articles.text(2)});
+        m_articleByNumber.insert_or_assign(key(articles.text(1)), Article{articles.int64(0), articles.text(2)});
     m_importDate = m_input.importDate.toString(Qt::ISODate).toUtf8();
 }
 
@@ -371,7 +372,7 @@ Writer::Article *Writer::article(const QString &numberKey)
         flush();
         found = m_articleByNumber.find(numberKey);
     }
-    return found == m_articleByNumber.end() ? nullptr : &*found;
+    return found == m_articleByNumber.end() ? nullptr : &found->second;
 }
 
 // The line is not written; an article it may stand for still counts as delivered.
@@ -497,7 +498,7 @@ void Writer::insertOneByOne()
         } catch (const EngineError &error) {
             throw PricatProcessor::Failure(article.prepared->line->fileLine, error.message());
         }
-        m_articleByNumber.insert(article.prepared->numberKey, Article{m_connection.lastInsertRowid(), article.prepared->ean});
+        m_articleByNumber.insert_or_assign(article.prepared->numberKey, Article{m_connection.lastInsertRowid(), article.prepared->ean});
     }
 }
 
@@ -522,7 +523,7 @@ void Writer::flush()
         // The rows got consecutive numbers, the last one reported.
         qint64 autoId = m_connection.lastInsertRowid() - insertBatch;
         for (const NewArticle &article : m_pending)
-            m_articleByNumber.insert(article.prepared->numberKey, Article{++autoId, article.prepared->ean});
+            m_articleByNumber.insert_or_assign(article.prepared->numberKey, Article{++autoId, article.prepared->ean});
     }
     m_pending.clear();
     m_pendingNumbers.clear();

@@ -160,7 +160,7 @@ PricatReader::Name PricatReader::nameOf(QByteArrayView elementName)
 void PricatReader::reset()
 {
     m_table.clear();
-    for (QHash<QByteArray, QString> &texts : m_sharedTexts)
+    for (BytesMap<QString> &texts : m_sharedTexts)
         texts.clear();
     m_path.clear();
     m_openLines = 0;
@@ -361,14 +361,15 @@ QString PricatReader::textValue(ImportTable::Field field, const char *utf8)
     }
     if (field == ImportTable::FieldCount || !repeatsTexts(field))
         return QString::fromUtf8(begin, size);
-    QHash<QByteArray, QString> &known = m_sharedTexts[field];
-    const auto found = known.constFind(QByteArray::fromRawData(begin, size));
-    if (found != known.cend())
-        return *found;
+    BytesMap<QString> &known = m_sharedTexts[field];
+    const std::string_view bytes(begin, std::size_t(size));
+    const auto found = known.find(bytes);
+    if (found != known.end())
+        return found->second;
     QString value = QString::fromUtf8(begin, size);
     value.truncate(ImportTable::fieldSize(field));
     if (known.size() < sharedTextsPerField)
-        known.insert(QByteArray(begin, size), value);
+        known.emplace(bytes, value);
     return value;
 }
 

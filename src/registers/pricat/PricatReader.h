@@ -1,9 +1,8 @@
 #pragma once
 
 #include "registers/pricat/ImportTable.h"
+#include "registers/pricat/TextHash.h"
 
-#include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -74,7 +73,7 @@ private:
     bool m_startTagSeen = false;
     QString m_supplierGln;
     QString m_problem;
-    std::array<QHash<QByteArray, QString>, ImportTable::FieldCount> m_sharedTexts;
+    std::array<BytesMap<QString>, ImportTable::FieldCount> m_sharedTexts;
 
     bool m_supplierContext = false;
     bool m_useUnitContext = false;
