@@ -5,6 +5,7 @@
 #include "database/TDm_DBFuncties.h"
 #include "database/TableId.h"
 #include "database/maintenance/MaintenanceProgress.h"
+#include "registers/pricat/ArticleIndex.h"
 #include "registers/pricat/BoundedQueue.h"
 #include "registers/pricat/PricatDate.h"
 #include "registers/pricat/PricatNumber.h"
@@ -305,12 +306,9 @@ private:
     qint64 findOrAddGroup(const QString &group);
     qint64 unitFor(const QString &useUnit);
     qint64 findOrAddUnit(const QString &useUnit);
-    struct Article {
-        qint64 autoId = 0;
-        QString ean;
-    };
-    // The supplier's article with this number, also when it is still waiting to be inserted.
-    Article *article(const QString &numberKey);
+    // The position in m_articles of the supplier's article with this number, also when it is
+    // still waiting to be inserted; -1 for none.
+    int article(const QString &numberKey);
     const QByteArray &priceDate(const PreparedLine &prepared) const
     {
         return prepared.priceDate ? *prepared.priceDate : m_importDate;
@@ -332,7 +330,7 @@ private:
     QHash<QString, qint64> m_unitByAbbreviation;
     TextMap<qint64> m_groupForText;  // as the catalogue writes them
     TextMap<qint64> m_unitForText;
-    TextMap<Article> m_articleByNumber;
+    ArticleIndex m_articles;
     std::vector<NewArticle> m_pending;
     TextSet m_pendingNumbers;  // keys of m_pending
     QByteArray m_importDate;
@@ -359,29 +357,28 @@ void Writer::loadArticles()
     Sqlite::Statement articles = m_connection.prepare(
         QStringLiteral("SELECT AutoId, Artikelnr, EAN_Nummer FROM a.records WHERE IdLeverancier = ? ORDER BY AutoId DESC"));
     articles.bind(1, m_input.supplier);
-    m_articleByNumber.reserve(m_input.lines.rowCount());
+    m_articles.reserve(std::size_t(m_input.lines.rowCount()));
     while (articles.step())
-        m_articleByNumber.insert_or_assign(key(articles.text(1)), Article{articles.int64(0), articles.text(2)});
+        m_articles.insert(key(articles.text(1)), articles.int64(0), articles.text(2));
     m_importDate = m_input.importDate.toString(Qt::ISODate).toUtf8();
 }
 
-Writer::Article *Writer::article(const QString &numberKey)
+int Writer::article(const QString &numberKey)
 {
-    auto found = m_articleByNumber.find(numberKey);
-    if (found == m_articleByNumber.end() && m_pendingNumbers.contains(numberKey)) {
-        flush();
-        found = m_articleByNumber.find(numberKey);
-    }
-    return found == m_articleByNumber.end() ? nullptr : &found->second;
+    const int found = m_articles.find(numberKey);
+    if (found >= 0 || !m_pendingNumbers.contains(numberKey))
+        return found;
+    flush();
+    return m_articles.find(numberKey);
 }
 
 // The line is not written; an article it may stand for still counts as delivered.
 void Writer::setAside(const PreparedLine &prepared, PricatResult &result, PricatResult::SetAside::Reason reason)
 {
     result.setAside.append({reason, prepared.line->fileLine, fullNumber(*prepared.line), prepared.implausible});
-    if (const Article *existing = article(prepared.numberKey)) {
+    if (const int existing = article(prepared.numberKey); existing >= 0) {
         m_markRead.bindUtf8(1, m_importDate);
-        m_markRead.bindInt64(2, existing->autoId);
+        m_markRead.bindInt64(2, m_articles.autoId(existing));
         m_markRead.run();
     }
 }
@@ -444,18 +441,20 @@ void Writer::write(const PreparedLine &prepared, PricatResult &result)
     }
     if (!prepared.priceDate)
         ++result.importDateUsed;
-    if (Article *existing = article(prepared.numberKey)) {
-        Sqlite::Statement &update = existing->ean == prepared.ean ? m_updatePrices : m_updateArticle;
+    if (const int existing = article(prepared.numberKey); existing >= 0) {
+        const bool newEan = m_articles.ean(existing) != prepared.ean;
+        Sqlite::Statement &update = newEan ? m_updateArticle : m_updatePrices;
         int index = 1;
         update.bindDouble(index++, prepared.purchase);
         update.bindDouble(index++, prepared.sales);
         update.bindUtf8(index++, priceDate(prepared));
-        if (existing->ean != prepared.ean)
+        if (newEan)
             bindText(update, index++, prepared.eanUtf8);
         update.bindUtf8(index++, m_importDate);
-        update.bindInt64(index++, existing->autoId);
+        update.bindInt64(index++, m_articles.autoId(existing));
         update.run();
-        existing->ean = prepared.ean;
+        if (newEan)
+            m_articles.setEan(existing, prepared.ean);
         ++result.updated;
         return;
     }
@@ -498,7 +497,7 @@ void Writer::insertOneByOne()
         } catch (const EngineError &error) {
             throw PricatProcessor::Failure(article.prepared->line->fileLine, error.message());
         }
-        m_articleByNumber.insert_or_assign(article.prepared->numberKey, Article{m_connection.lastInsertRowid(), article.prepared->ean});
+        m_articles.insert(article.prepared->numberKey, m_connection.lastInsertRowid(), article.prepared->ean);
     }
 }
 
@@ -523,7 +522,7 @@ void Writer::flush()
         // The rows got consecutive numbers, the last one reported.
         qint64 autoId = m_connection.lastInsertRowid() - insertBatch;
         for (const NewArticle &article : m_pending)
-            m_articleByNumber.insert_or_assign(article.prepared->numberKey, Article{++autoId, article.prepared->ean});
+            m_articles.insert(article.prepared->numberKey, ++autoId, article.prepared->ean);
     }
     m_pending.clear();
     m_pendingNumbers.clear();
