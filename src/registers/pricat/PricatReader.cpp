@@ -3,13 +3,13 @@
 #include "database/maintenance/MaintenanceProgress.h"
 
 #include <QFile>
-#include <QHash>
 
 #include <libxml/xmlreader.h>
 
 #include <array>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -160,8 +160,7 @@ PricatReader::Name PricatReader::nameOf(QByteArrayView elementName)
 void PricatReader::reset()
 {
     m_table.clear();
-    for (BytesMap<QString> &texts : m_sharedTexts)
-        texts.clear();
+    m_sharedTexts = {};
     m_path.clear();
     m_openLines = 0;
     m_linePending = false;
@@ -207,7 +206,7 @@ bool PricatReader::read(QIODevice &device, MaintenanceProgress *progress)
     xmlTextReaderSetStructuredErrorHandler(reader.get(), noteError, &error);
 
     // Element names come from the parser's dictionary: one pointer per distinct name.
-    QHash<const xmlChar *, Name> names;
+    std::unordered_map<const xmlChar *, Name> names;
     int tags = 0;
     int status = 0;
     while ((status = xmlTextReaderRead(reader.get())) == 1) {
@@ -218,10 +217,10 @@ bool PricatReader::read(QIODevice &device, MaintenanceProgress *progress)
                                        "ingelezen (regel %1).").arg(xmlTextReaderGetParserLineNumber(reader.get())));
         case XML_READER_TYPE_ELEMENT: {
             const xmlChar *localName = xmlTextReaderConstLocalName(reader.get());
-            auto known = names.constFind(localName);
-            if (known == names.cend())
-                known = names.insert(localName, nameOf(QByteArrayView(reinterpret_cast<const char *>(localName))));
-            startElement(*known, [&reader] { return xmlGetLineNo(xmlTextReaderCurrentNode(reader.get())); });
+            auto known = names.find(localName);
+            if (known == names.end())
+                known = names.emplace(localName, nameOf(QByteArrayView(reinterpret_cast<const char *>(localName)))).first;
+            startElement(known->second, [&reader] { return xmlGetLineNo(xmlTextReaderCurrentNode(reader.get())); });
             if (xmlTextReaderIsEmptyElement(reader.get()))
                 endElement();
             if (progress && ++tags % progressEveryTags == 0) {
@@ -324,22 +323,22 @@ template <typename Line> void PricatReader::startElement(Name name, Line fileLin
         if (open.field != ImportTable::FieldCount)
             open.target = Target::Field;
     }
-    m_path.append(open);
+    m_path.push_back(open);
 }
 
 void PricatReader::endElement()
 {
-    if (m_path.isEmpty())
+    if (m_path.empty())
         return;
-    if (m_path.last().line)
+    if (m_path.back().line)
         --m_openLines;
-    m_path.removeLast();
+    m_path.pop_back();
 }
 
 // Texts outside a catalogue line (a header date, say) belong to no row and are passed over.
 bool PricatReader::wantsText() const
 {
-    return !m_path.isEmpty() && (m_path.last().target != Target::None || (m_linePending && m_openLines > 0));
+    return !m_path.empty() && (m_path.back().target != Target::None || (m_linePending && m_openLines > 0));
 }
 
 QString PricatReader::textValue(ImportTable::Field field, const char *utf8)
@@ -361,21 +360,27 @@ QString PricatReader::textValue(ImportTable::Field field, const char *utf8)
     }
     if (field == ImportTable::FieldCount || !repeatsTexts(field))
         return QString::fromUtf8(begin, size);
-    BytesMap<QString> &known = m_sharedTexts[field];
+    SharedTexts &shared = m_sharedTexts[field];
+    // Once full, the texts are only looked up while that pays (prices, say, hardly repeat).
+    if (shared.texts.size() >= std::size_t(sharedTextsPerField) && shared.misses > shared.hits)
+        return QString::fromUtf8(begin, size);
     const std::string_view bytes(begin, std::size_t(size));
-    const auto found = known.find(bytes);
-    if (found != known.end())
+    const auto found = shared.texts.find(bytes);
+    if (found != shared.texts.end()) {
+        ++shared.hits;
         return found->second;
+    }
+    ++shared.misses;
     QString value = QString::fromUtf8(begin, size);
     value.truncate(ImportTable::fieldSize(field));
-    if (known.size() < sharedTextsPerField)
-        known.emplace(bytes, value);
+    if (shared.texts.size() < std::size_t(sharedTextsPerField))
+        shared.texts.emplace(bytes, value);
     return value;
 }
 
 void PricatReader::text(const char *utf8)
 {
-    const Open &current = m_path.last();
+    const Open &current = m_path.back();
     QString value = textValue(current.target == Target::Field ? current.field : ImportTable::FieldCount, utf8);
     if (current.target == Target::Supplier)
         m_supplierGln = value;

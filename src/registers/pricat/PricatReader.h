@@ -4,9 +4,9 @@
 #include "registers/pricat/TextHash.h"
 
 #include <QString>
-#include <QVector>
 
 #include <array>
+#include <vector>
 
 class MaintenanceProgress;
 class QIODevice;
@@ -66,14 +66,19 @@ private:
     bool fail(const QString &problem);
 
     ImportTable &m_table;
-    QVector<Open> m_path;
+    std::vector<Open> m_path;
     int m_openLines = 0;
     bool m_linePending = false;
     qint64 m_pendingLine = 0;
     bool m_startTagSeen = false;
     QString m_supplierGln;
     QString m_problem;
-    std::array<BytesMap<QString>, ImportTable::FieldCount> m_sharedTexts;
+    struct SharedTexts {
+        BytesMap<QString> texts;
+        int hits = 0;
+        int misses = 0;
+    };
+    std::array<SharedTexts, ImportTable::FieldCount> m_sharedTexts;
 
     bool m_supplierContext = false;
     bool m_useUnitContext = false;
