@@ -76,23 +76,20 @@ private:
     Sqlite::Connection m_connection;
 };
 
-// A catalogue line made ready on the preparing thread: all that needs no table. The texts to
-// store are in UTF-8, as the tables hold them.
+// A catalogue line made ready on the preparing thread: all that needs no table. The texts only
+// a new article stores are converted when one is made.
 struct PreparedLine {
     enum class Kind { Write, WithoutDescription, WithoutNumber, NumberCollides, ImplausiblePrice };
     const ImportTable::Row *line = nullptr;
     Kind kind = Kind::Write;
-    QByteArray number;  // cut to the stored size
+    QString number;  // cut to the stored size
     QString numberKey;  // lower case
     double sales = 0;
     double purchase = 0;
     double implausible = 0;
     std::optional<QByteArray> priceDate;  // as stored; nullopt when the import date stands in
     QString ean;
-    QByteArray eanUtf8;
-    QString group;                 // in lower case when asked
-    QByteArray description;        // in lower case when asked
-    QByteArray shortDescription;   // the same, cut to its field
+    QString group;  // in lower case when asked
 };
 
 using Batch = std::vector<PreparedLine>;
@@ -211,15 +208,10 @@ PreparedLine LinePreparer::prepare(const ImportTable::Row &line)
             return prepared;
         }
     }
-    prepared.number = number.toUtf8();
+    prepared.number = number;
     prepared.priceDate = storedDate(line[ImportTable::Ingangsdatum]);
     prepared.ean = PricatProcessor::storedEan(line[ImportTable::EAN]);
-    prepared.eanUtf8 = prepared.ean.toUtf8();
     prepared.group = m_input.lowercase ? line[ImportTable::Groep].toLower() : line[ImportTable::Groep];
-    const QString description = m_input.lowercase ? line[ImportTable::Omschrijving].toLower() : line[ImportTable::Omschrijving];
-    prepared.description = description.toUtf8();
-    prepared.shortDescription =
-        description.size() > shortDescriptionSize ? description.left(shortDescriptionSize).toUtf8() : prepared.description;
     return prepared;
 }
 
@@ -292,10 +284,15 @@ public:
     int moveObsolete();
 
 private:
+    // The texts in UTF-8, as the table stores them.
     struct NewArticle {
         const PreparedLine *prepared;
         qint64 unit;  // 0 for none
         qint64 group;
+        QByteArray number;
+        QByteArray description;       // in lower case when asked
+        QByteArray shortDescription;  // the same, cut to its field
+        QByteArray ean;
     };
 
     void setAside(const PreparedLine &prepared, PricatResult &result, PricatResult::SetAside::Reason reason);
@@ -443,13 +440,14 @@ void Writer::write(const PreparedLine &prepared, PricatResult &result)
         ++result.importDateUsed;
     if (const int existing = article(prepared.numberKey); existing >= 0) {
         const bool newEan = m_articles.ean(existing) != prepared.ean;
+        const QByteArray ean = newEan ? prepared.ean.toUtf8() : QByteArray();  // bound, so alive until run()
         Sqlite::Statement &update = newEan ? m_updateArticle : m_updatePrices;
         int index = 1;
         update.bindDouble(index++, prepared.purchase);
         update.bindDouble(index++, prepared.sales);
         update.bindUtf8(index++, priceDate(prepared));
         if (newEan)
-            bindText(update, index++, prepared.eanUtf8);
+            bindText(update, index++, ean);
         update.bindUtf8(index++, m_importDate);
         update.bindInt64(index++, m_articles.autoId(existing));
         update.run();
@@ -460,7 +458,12 @@ void Writer::write(const PreparedLine &prepared, PricatResult &result)
     }
     const qint64 group = groupFor(prepared.group);
     const qint64 unit = unitFor((*prepared.line)[ImportTable::Gebruikseenheid]);
-    m_pending.push_back({&prepared, unit, group});
+    const QString &description = (*prepared.line)[ImportTable::Omschrijving];
+    const QString stored = m_input.lowercase ? description.toLower() : description;
+    const QByteArray utf8 = stored.toUtf8();
+    m_pending.push_back({&prepared, unit, group, prepared.number.toUtf8(), utf8,
+                         stored.size() > shortDescriptionSize ? stored.left(shortDescriptionSize).toUtf8() : utf8,
+                         prepared.ean.toUtf8()});
     m_pendingNumbers.insert(prepared.numberKey);
     ++result.added;
     if (int(m_pending.size()) == insertBatch)
@@ -471,19 +474,19 @@ void Writer::bindNewArticle(Sqlite::Statement &statement, int first, const NewAr
 {
     const PreparedLine &prepared = *article.prepared;
     int index = first;
-    bindText(statement, index++, prepared.number);
+    bindText(statement, index++, article.number);
     if (article.unit == 0)
         statement.bindNull(index++);
     else
         statement.bindInt64(index++, article.unit);
-    bindText(statement, index++, prepared.shortDescription);
-    bindText(statement, index++, prepared.description);
+    bindText(statement, index++, article.shortDescription);
+    bindText(statement, index++, article.description);
     statement.bindDouble(index++, prepared.purchase);
     statement.bindDouble(index++, prepared.sales);
     statement.bindInt64(index++, article.group);
     statement.bindInt64(index++, m_input.supplier);
     statement.bindUtf8(index++, priceDate(prepared));
-    bindText(statement, index++, prepared.eanUtf8);
+    bindText(statement, index++, article.ean);
     statement.bindUtf8(index++, m_importDate);
 }
 
