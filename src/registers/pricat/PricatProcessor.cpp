@@ -171,7 +171,10 @@ std::optional<QByteArray> LinePreparer::storedDate(const QString &text)
     auto found = m_storedDates.find(text);
     if (found == m_storedDates.end()) {
         const std::optional<QDate> date = PricatDate::parse(text);
-        found = m_storedDates.emplace(text, date ? std::optional<QByteArray>(date->toString(Qt::ISODate).toUtf8()) : std::nullopt).first;
+        std::optional<QByteArray> stored;
+        if (date)
+            stored = date->toString(Qt::ISODate).toUtf8();
+        found = m_storedDates.emplace(text, std::move(stored)).first;
     }
     return found->second;
 }

@@ -351,7 +351,9 @@ QString PricatReader::textValue(ImportTable::Field field, const char *utf8)
     while (end > begin && isAsciiSpace(end[-1]))
         --end;
     const auto size = qsizetype(end - begin);
-    if (begin < end && (!isAscii(*begin) || !isAscii(end[-1]) || std::memchr(begin, '\n', size) || std::memchr(begin, '\r', size))) {
+    const bool plain = begin == end || (isAscii(*begin) && isAscii(end[-1]) && !std::memchr(begin, '\n', size)
+                                        && !std::memchr(begin, '\r', size));
+    if (!plain) {
         // The parser has already turned each CR LF into one LF; a line break reads as a blank.
         QString value = QString::fromUtf8(utf8).trimmed();
         value.replace(QLatin1Char('\r'), QLatin1Char(' '));
