@@ -70,6 +70,8 @@ public:
     qint64 int64(int column) const;
     double real(int column) const;
     QString text(int column) const;
+    // The stored text's UTF-8 bytes, valid until the next step() or reset().
+    QByteArrayView utf8(int column) const;
     QVariant value(int column) const;  // by the stored value's own type
 
 private:

@@ -250,6 +250,20 @@ QString insertArticlesSql(int rows)
     return sql;
 }
 
+// Plain ASCII into the buffer, lowered as QString::toLower() would when asked; false for any
+// other text. Reading a register of many articles so costs no allocation a text.
+bool widenAscii(QByteArrayView bytes, bool lower, QString &buffer)
+{
+    buffer.resize(bytes.size());
+    QChar *out = buffer.data();
+    for (const char byte : bytes) {
+        if (static_cast<unsigned char>(byte) >= 0x80)
+            return false;
+        *out++ = QLatin1Char(lower && byte >= 'A' && byte <= 'Z' ? char(byte + ('a' - 'A')) : byte);
+    }
+    return true;
+}
+
 // Binds an empty text as no value, as the engine stores it.
 void bindText(Sqlite::Statement &statement, int index, const QByteArray &utf8)
 {
@@ -358,8 +372,15 @@ void Writer::loadArticles()
         QStringLiteral("SELECT AutoId, Artikelnr, EAN_Nummer FROM a.records WHERE IdLeverancier = ? ORDER BY AutoId DESC"));
     articles.bind(1, m_input.supplier);
     m_articles.reserve(std::size_t(m_input.lines.rowCount()));
-    while (articles.step())
-        m_articles.insert(key(articles.text(1)), articles.int64(0), articles.text(2));
+    QString number;
+    QString ean;
+    while (articles.step()) {
+        if (!widenAscii(articles.utf8(1), true, number))
+            number = key(articles.text(1));
+        if (!widenAscii(articles.utf8(2), false, ean))
+            ean = articles.text(2);
+        m_articles.insert(number, articles.int64(0), ean);
+    }
     m_importDate = m_input.importDate.toString(Qt::ISODate).toUtf8();
 }
 
