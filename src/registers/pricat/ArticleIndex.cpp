@@ -1,8 +1,8 @@
 #include "registers/pricat/ArticleIndex.h"
 
+#include "registers/pricat/TextHash.h"
+
 #include <algorithm>
-#include <functional>
-#include <string_view>
 
 namespace {
 
@@ -10,10 +10,7 @@ constexpr std::size_t smallestTable = 64;
 
 } // namespace
 
-std::size_t ArticleIndex::hashOf(QStringView text)
-{
-    return std::hash<std::u16string_view>{}(std::u16string_view(text.utf16(), std::size_t(text.size())));
-}
+std::size_t ArticleIndex::hashOf(QStringView text) { return TextHash{}(text); }
 
 ArticleIndex::Span ArticleIndex::append(QStringView text)
 {
