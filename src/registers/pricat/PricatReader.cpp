@@ -8,8 +8,8 @@
 
 #include <array>
 #include <cstring>
+#include <cstdint>
 #include <memory>
-#include <unordered_map>
 
 namespace {
 
@@ -91,6 +91,33 @@ ImportTable::Field fieldOf(Name name)
 }
 
 bool isOneOf(Name name, Name a, Name b) { return name == a || name == b; }
+
+// The names of the elements by the pointer the parser's dictionary gives each distinct name: a
+// small open-addressed table, as a file uses a few dozen names over and over.
+class NameCache {
+public:
+    Name find(const xmlChar *localName)
+    {
+        std::size_t slot = (reinterpret_cast<std::uintptr_t>(localName) >> 3) & (tableSize - 1);
+        for (; m_keys[slot]; slot = (slot + 1) & (tableSize - 1)) {
+            if (m_keys[slot] == localName)
+                return m_names[slot];
+        }
+        const Name name = PricatReader::nameOf(QByteArrayView(reinterpret_cast<const char *>(localName)));
+        if (m_used < tableSize / 2) {  // beyond that a name is looked up in the list each time
+            m_keys[slot] = localName;
+            m_names[slot] = name;
+            ++m_used;
+        }
+        return name;
+    }
+
+private:
+    static constexpr std::size_t tableSize = 512;
+    std::array<const xmlChar *, tableSize> m_keys{};
+    std::array<Name, tableSize> m_names{};
+    std::size_t m_used = 0;
+};
 
 int readDevice(void *context, char *buffer, int length)
 {
@@ -205,8 +232,7 @@ bool PricatReader::read(QIODevice &device, MaintenanceProgress *progress)
     ParseError error;
     xmlTextReaderSetStructuredErrorHandler(reader.get(), noteError, &error);
 
-    // Element names come from the parser's dictionary: one pointer per distinct name.
-    std::unordered_map<const xmlChar *, Name> names;
+    NameCache names;
     int tags = 0;
     int status = 0;
     while ((status = xmlTextReaderRead(reader.get())) == 1) {
@@ -216,11 +242,7 @@ bool PricatReader::read(QIODevice &device, MaintenanceProgress *progress)
             return fail(QStringLiteral("Dit PRICAT bestand bevat een DTD of entiteitdeclaraties en wordt daarom niet "
                                        "ingelezen (regel %1).").arg(xmlTextReaderGetParserLineNumber(reader.get())));
         case XML_READER_TYPE_ELEMENT: {
-            const xmlChar *localName = xmlTextReaderConstLocalName(reader.get());
-            auto known = names.find(localName);
-            if (known == names.end())
-                known = names.emplace(localName, nameOf(QByteArrayView(reinterpret_cast<const char *>(localName)))).first;
-            startElement(known->second, [&reader] { return xmlGetLineNo(xmlTextReaderCurrentNode(reader.get())); });
+            startElement(names.find(xmlTextReaderConstLocalName(reader.get())), [&reader] { return xmlGetLineNo(xmlTextReaderCurrentNode(reader.get())); });
             if (xmlTextReaderIsEmptyElement(reader.get()))
                 endElement();
             if (progress && ++tags % progressEveryTags == 0) {
