@@ -35,3 +35,10 @@ QList<Command> pricatCommands();
 QList<Command> paradoxCommands();
 QList<Command> invoiceCommands();
 QList<Command> postcalcCommands();
+
+// Sub-cases of "export" (its first argument names one: "export accounting MAP"); any other
+// first argument is the folder of the table export. exportKinds() in MaintenanceCommands.cpp
+// joins the lists.
+QList<Command> invoiceExportKinds();
+QList<Command> exportKinds();
+QList<Command> ublExportKinds();

@@ -35,4 +35,5 @@ QList<DemoPart> normDemoParts();
 QList<DemoPart> estimateDemoParts();
 QList<DemoPart> invoiceDemoParts();
 QList<DemoPart> postcalcDemoParts();
+QList<DemoPart> invoicePrintDemoParts();
 QList<DemoPart> demoParts();

@@ -96,6 +96,15 @@ int restore(CommandContext &context)
 
 int exportTables(CommandContext &context)
 {
+    if (!context.arguments.isEmpty()) {
+        for (const Command &kind : exportKinds()) {
+            if (kind.name == context.arguments.first()) {
+                const QStringList rest = context.arguments.mid(1);
+                CommandContext kindContext{context.dbf, rest, context.out, context.err};
+                return kind.run(kindContext);
+            }
+        }
+    }
     const auto tables = tablesAfterTarget(context, QStringLiteral("Geef de map voor de CSV-bestanden."));
     if (!tables)
         return 2;
@@ -111,6 +120,22 @@ int exportTables(CommandContext &context)
 
 } // namespace
 
+QList<Command> exportKinds()
+{
+    QList<Command> kinds;
+    kinds << invoiceExportKinds();
+    kinds << ublExportKinds();
+    return kinds;
+}
+
+QString exportUsage()
+{
+    QString usage = QStringLiteral("export MAP [ID ...]   exporteert tabellen als CSV-bestanden naar een map");
+    for (const Command &kind : exportKinds())
+        usage += QStringLiteral("\n    ") + kind.usage;
+    return usage;
+}
+
 QList<Command> maintenanceCommands()
 {
     return {
@@ -124,6 +149,6 @@ QList<Command> maintenanceCommands()
          [](CommandContext &c) { return runPerTable(c, &DatabaseMaintenance::ConvertTable, true); }},
         {QStringLiteral("backup"), QStringLiteral("backup ZIP [ID ...]   maakt een reservekopie van tabellen in een zip-archief"), backup},
         {QStringLiteral("restore"), QStringLiteral("restore ZIP [ID ...]  zet tabellen terug uit een zip-archief"), restore},
-        {QStringLiteral("export"), QStringLiteral("export MAP [ID ...]   exporteert tabellen als CSV-bestanden naar een map"), exportTables},
+        {QStringLiteral("export"), exportUsage(), exportTables},
     };
 }

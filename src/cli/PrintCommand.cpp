@@ -82,6 +82,7 @@ QList<PrintKind> printKinds()
     kinds << articlePrintKinds();
     kinds << normPrintKinds();
     kinds << postcalcPrintKinds();
+    kinds << invoicePrintKinds();
     return kinds;
 }
 

@@ -198,6 +198,7 @@ QList<DemoPart> demoParts()
     parts << estimateDemoParts();
     parts << invoiceDemoParts();
     parts << postcalcDemoParts();
+    parts << invoicePrintDemoParts();
     return parts;
 }
 

@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 namespace AccountingExport {
@@ -87,14 +89,31 @@ Result run(TDm_DBFuncties &dbf, const QString &folder, const QDate &today)
 
     QList<Invoice> invoices;
     const auto field = [&](int row, const char *name) { return overview.valueAt(row, overview.fieldIndex(QLatin1String(name))); };
+    // Many invoices share a customer and a VAT code: each is looked up once.
+    struct Customer {
+        bool found = false;
+        QString relnr;
+        QString name;
+    };
+    QHash<qint64, Customer> customerCache;
+    QHash<QString, QString> ledgerCache;
     for (int row = 0; row < overview.recordCount(); ++row) {
         const QVariant klantId = field(row, "KlantId");
-        if (klantId.isNull() || !customers.locate(QStringLiteral("AdresId"), {klantId})) {
+        if (!klantId.isNull() && !customerCache.contains(klantId.toLongLong())) {
+            Customer customer;
+            customer.found = customers.locate(QStringLiteral("AdresId"), {klantId});
+            if (customer.found) {
+                customer.relnr = customers.value(QStringLiteral("Relnr")).toString();
+                customer.name = customers.value(QStringLiteral("Naam")).toString();
+            }
+            customerCache.insert(klantId.toLongLong(), customer);
+        }
+        if (klantId.isNull() || !customerCache.value(klantId.toLongLong()).found) {
             ++result.summary.skipped;
             continue;
         }
-        const QString relnr = customers.value(QStringLiteral("Relnr")).toString();
-        const QString name = customers.value(QStringLiteral("Naam")).toString();
+        const QString relnr = customerCache.value(klantId.toLongLong()).relnr;
+        const QString name = customerCache.value(klantId.toLongLong()).name;
         const QString head = cleanText(relnr) + QLatin1Char(';') + cleanText(name) + QLatin1Char(';')
                              + cleanText(field(row, "FactNr").toString()) + QLatin1Char(';')
                              + Formats::formatShortDate(field(row, "FactDatum").toDate());
@@ -102,9 +121,14 @@ Result run(TDm_DBFuncties &dbf, const QString &folder, const QDate &today)
         for (const InvoiceRules::VatRow &vat : InvoiceRules::parseBtwSpec(field(row, "BtwSpec").toString())) {
             const double net = Money::round(vat.amount);
             const double tax = Money::round(vat.vat);
-            QString ledger;
-            if (vatCodes.locate(QStringLiteral("BtwId"), {vat.code}, LocateOptions{true, false}))
-                ledger = Formats::formatGeneral(vatCodes.value(QStringLiteral("Grootboek")).toDouble());
+            const QString codeKey = vat.code.toUpper();
+            if (!ledgerCache.contains(codeKey)) {
+                QString ledger;
+                if (vatCodes.locate(QStringLiteral("BtwId"), {vat.code}, LocateOptions{true, false}))
+                    ledger = Formats::formatGeneral(vatCodes.value(QStringLiteral("Grootboek")).toDouble());
+                ledgerCache.insert(codeKey, ledger);
+            }
+            const QString ledger = ledgerCache.value(codeKey);
             const QString tail = cleanText(vat.code) + QLatin1Char(';') + Formats::formatFixed(vat.percentage, 2)
                                  + QLatin1Char(';') + Formats::formatFixed(net, 2) + QLatin1Char(';')
                                  + Formats::formatFixed(tax, 2) + QLatin1Char(';') + Formats::formatFixed(net + tax, 2)
@@ -142,14 +166,21 @@ Result run(TDm_DBFuncties &dbf, const QString &folder, const QDate &today)
     try {
         overview.setRecordFilter(QString());
         TableTransaction transaction({&overview});
-        for (const Invoice &invoice : invoices) {
-            if (!overview.locate(QStringLiteral("OverzichtId"), {invoice.overzichtId}))
-                throw EngineError(EngineError::General, QStringLiteral("Een factuur is tijdens het exporteren verwijderd."));
+        // One walk through the overview in its order, which is the order the invoices were read in.
+        QSet<qint64> unmarked;
+        for (const Invoice &invoice : invoices)
+            unmarked.insert(invoice.overzichtId);
+        const int key = overview.fieldIndex(QStringLiteral("OverzichtId"));
+        for (overview.first(); !overview.eof() && !unmarked.isEmpty(); overview.next()) {
+            if (!unmarked.remove(overview.value(key).toLongLong()))
+                continue;
             overview.edit();
             overview.setValue(QStringLiteral("Export"), false);
             overview.setValue(QStringLiteral("Exported"), true);
             overview.post();
         }
+        if (!unmarked.isEmpty())
+            throw EngineError(EngineError::General, QStringLiteral("Een factuur is tijdens het exporteren verwijderd."));
         transaction.commit();
     } catch (const EngineError &error) {
         QFile::remove(path);

@@ -53,6 +53,8 @@ struct Invoice {
     double paid;       // a share of the total: 0, 0.5 or 1
     QDate paidOn;
     int journal;
+    bool withoutVat = false;         // printed with "BTW Verlegd" or "Geen BTW": no specification
+    const char *customerVat = "";    // the customer's VAT number, entered with the invoice
 };
 
 const QDate packingSlipDate(2026, 11, 27);
@@ -100,6 +102,15 @@ const std::vector<Invoice> &invoices()
          {{QDate(2026, 11, 16), "Snoeiwerk binnentuin", 22, "uur", 48.50, 0, "H"},
           {QDate(2026, 11, 17), "Vaste planten", 140, "st", 2.10, 0, "L"}},
          0, {}, 0},
+        // Last year's series: work as a subcontractor with the VAT reverse charged, and costs
+        // passed on without VAT; both paid and exported.
+        {"LINDEBOO", "2025087", QDate(2025, 12, 8),
+         {{QDate(2025, 12, 1), "Grondwerk en drainage tuin Emmalaan (onderaanneming)", 1, "pst", 2450.00, 0, "V"},
+          {QDate(2025, 12, 2), "Arbeid hovenier", 32, "uur", 48.50, 0, "V"}},
+         1, QDate(2025, 12, 22), 2, true, "NL857362190B01"},
+        {"HETNEST", "2025088", QDate(2025, 12, 15),
+         {{QDate(2025, 12, 10), "Leges omgevingsvergunning speeltuin, doorberekend", 1, "pst", 312.00, 0, "N"}},
+         1, QDate(2025, 12, 29), 2, true},
     };
     return list;
 }
@@ -201,6 +212,12 @@ public:
     void book(const Invoice &invoice)
     {
         showCustomer(invoice.customer);
+        if (*invoice.customerVat) {
+            Table &customers = m_module.wwTable_Klanten;
+            customers.edit();
+            customers.setValue(QStringLiteral("BTWnr"), text(invoice.customerVat));
+            customers.post();
+        }
         m_module.clearVatBreakdown();
         for (const Typed &line : invoice.lines) {
             typed(line, 2, text(invoice.number), invoice.date);
@@ -208,10 +225,14 @@ public:
         }
         double excl = 0;
         double vat = 0;
-        const QList<InvoiceRules::VatRow> rows = m_module.vatBreakdown();
+        QList<InvoiceRules::VatRow> rows = m_module.vatBreakdown();
         for (const InvoiceRules::VatRow &row : rows) {
             excl += row.amount;
             vat += row.vat;
+        }
+        if (invoice.withoutVat) {
+            rows.clear();
+            vat = 0;
         }
         const double total = Money::round(excl) + Money::round(vat);
         Table &overview = m_module.wwTable_OverzchtHulp;
@@ -247,7 +268,7 @@ InvoiceDemo::Summary InvoiceDemo::fill(TDm_Factuur &module)
     Summary summary;
     DemoWriter demo(module);
     {
-        TableTransaction transaction({&module.wwTable_Historie, &module.wwTable_OverzchtHulp});
+        TableTransaction transaction({&module.wwTable_Historie, &module.wwTable_OverzchtHulp, &module.wwTable_Klanten});
         for (const Invoice &invoice : invoices()) {
             demo.book(invoice);
             summary.historyLines += int(invoice.lines.size());

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTabBar>
@@ -329,6 +330,35 @@ TEST_F(FactuurWindowTest, ExportWritesTheSelectedInvoicesAndEmptiesThePage)
     EXPECT_TRUE(presenter.lastText().startsWith(QStringLiteral("2 facturen geëxporteerd"))) << presenter.lastText().toStdString();
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1) << presenter.lastText().toStdString();
     EXPECT_EQ(form.wwDBGrid_Export->model()->rowCount(), 0);
+}
+
+TEST_F(FactuurWindowTest, EInvoiceOfTheChosenInvoiceSaysWhatIsMissing)
+{
+    TForm_Factuur &form = openWindow();
+    chooseCustomer(QStringLiteral("Jansen"));
+    for (int page : {TForm_Factuur::Factuur, TForm_Factuur::Historie, TForm_Factuur::Export})
+        EXPECT_FALSE((form.PageControl->setCurrentIndex(page), form.Action_EFactuur->isEnabled())) << page;
+    form.PageControl->setCurrentIndex(TForm_Factuur::Alles);
+    ASSERT_TRUE(form.Action_EFactuur->isEnabled());
+    QTemporaryDir folder;
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("e.xml"));
+    QString proposed;
+    const auto modal = handleDialog([&](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(files->windowTitle(), QStringLiteral("E-factuur opslaan"));
+        proposed = QFileInfo(files->selectedFiles().value(0)).fileName();
+        files->selectFile(file);
+        dialog->accept();
+    });
+    form.Action_EFactuur->trigger();
+    EXPECT_EQ(proposed, QStringLiteral("Factuur_%1.xml").arg(factuur->wwTable_Overzicht.value(QStringLiteral("FactNr")).toString()));
+    ASSERT_FALSE(presenter.messages().isEmpty());
+    EXPECT_EQ(presenter.messages().last().caption, QStringLiteral("Waarschuwing"));
+    EXPECT_EQ(presenter.lastText(),
+              QStringLiteral("De e-factuur kan niet gemaakt worden: de naam van het bedrijf in de instellingen ontbreekt."))
+        << presenter.lastText().toStdString();
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 TEST_F(FactuurWindowTest, RendersTheLinesPage)

@@ -247,4 +247,32 @@ TEST_F(AccountingExportTest, AllNamesOfTheDayTakenWritesNothing)
     EXPECT_EQ(result.error, AccountingExport::noFreeNameText);
 }
 
+// Customers and VAT codes are looked up once per run; a customer that is gone is skipped every
+// time and its invoice stays for the next export.
+TEST_F(AccountingExportTest, ACustomerThatIsGoneIsSkippedAndCodesAreFoundInAnyCase)
+{
+    bookedInvoice(QStringLiteral("1"), {{"h", 21, 100, 21}});
+    bookedInvoice(QStringLiteral("2"), {{"H", 21, 50, 10.5}});
+    const qint64 orphan = bookedInvoice(QStringLiteral("3"), {{"H", 21, 10, 2.1}});
+    const qint64 orphan2 = bookedInvoice(QStringLiteral("4"), {{"H", 21, 10, 2.1}});
+    Table &overview = factuur->wwTable_OverzchtHulp;
+    for (const qint64 id : {orphan, orphan2}) {
+        ASSERT_TRUE(overview.locate(QStringLiteral("OverzichtId"), {id}));
+        overview.edit();
+        overview.setValue(QStringLiteral("KlantId"), 9999);
+        overview.post();
+    }
+    const AccountingExport::Result result = AccountingExport::run(*dbf, folder.path(), QDate(2026, 12, 13));
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.summary.invoices, 2);
+    EXPECT_EQ(result.summary.skipped, 2);
+    const QStringList lines = fileLines(result.summary.file);
+    ASSERT_EQ(lines.size(), 4);
+    for (const QString &line : lines)
+        EXPECT_TRUE(line.endsWith(QStringLiteral(";1500"))) << line.toStdString();
+    Table stored;
+    dbf->OpenTable(stored, TableId::InvoiceOverview);
+    EXPECT_FALSE(stored.lookup(QStringLiteral("OverzichtId"), {orphan}, QStringLiteral("Exported")).toBool());
+}
+
 } // namespace

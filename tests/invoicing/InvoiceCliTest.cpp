@@ -42,19 +42,20 @@ protected:
 
 TEST_F(InvoiceCliTest, DemoHasOpenLinesAndBookedInvoices)
 {
-    EXPECT_TRUE(demoRun.out.contains(QStringLiteral("Geboekte facturen: 5"))) << demoRun.out.toStdString();
+    EXPECT_TRUE(demoRun.out.contains(QStringLiteral("Geboekte facturen: 7"))) << demoRun.out.toStdString();
 
     const CliRun all = run({"invoices"});
     ASSERT_EQ(all.code, 0) << all.err.toStdString();
     const QList<QStringList> invoices = rows(all.out);
-    EXPECT_EQ(column(invoices, 0), QStringList({"2026001", "2026002", "2026003", "2026004", "2026005"}));
+    EXPECT_EQ(column(invoices, 0),
+              QStringList({"2025087", "2025088", "2026001", "2026002", "2026003", "2026004", "2026005"}));
     for (const QStringList &invoice : invoices)
         EXPECT_EQ(invoice.size(), 8);
 
     const CliRun open = run({"invoices", "--open"});
     EXPECT_EQ(column(rows(open.out), 0), QStringList({"2026002", "2026003", "2026005"}));
     const CliRun paid = run({"invoices", "--paid"});
-    EXPECT_EQ(column(rows(paid.out), 0), QStringList({"2026001", "2026004"}));
+    EXPECT_EQ(column(rows(paid.out), 0), QStringList({"2025087", "2025088", "2026001", "2026004"}));
 
     const CliRun lines = run({"invoice", "lines", relnr(QStringLiteral("BAKKER"))});
     ASSERT_EQ(lines.code, 0) << lines.err.toStdString();

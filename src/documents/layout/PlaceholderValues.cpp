@@ -82,6 +82,7 @@ PlaceholderList PlaceholderValues::layoutPlaceholders(const LayoutSettings &sett
         {QStringLiteral("[OFFERTENR]"), projectNumber},
         {QStringLiteral("[OMSCHRIJVING]"), description},
         {QStringLiteral("[FACTUURNR]"), invoiceNumber},
+        {QStringLiteral("[PAKBONNR]"), packingSlipNumber},
         {QStringLiteral("[DATUM]"), Formats::formatLongDate(date)},
         {QStringLiteral("[CONDITIE]"), dueDateText(settings)},
         {QStringLiteral("[BPLAATS]"), settings.firmPlace},

@@ -34,6 +34,7 @@ struct PlaceholderValues {
     QString description;    // Omschrijving
     // The document.
     QString invoiceNumber;
+    QString packingSlipNumber;
     QDate date;
     bool isInvoice = false;  // only invoices print a due date
     bool vatShifted = false; // the VAT choice is "BTW Verlegd"

@@ -13,6 +13,8 @@
 #include "frame/data/TreeIconDelegate.h"
 #include "invoicing/AccountingExport.h"
 #include "invoicing/TDm_Factuur.h"
+#include "invoicing/UblExport.h"
+#include "invoicing/window/TForm_FactAfdruk.h"
 #include "invoicing/window/TForm_FactInv.h"
 #include "registers/adres/AdresModuleRef.h"
 #include "registers/adres/AdresPage.h"
@@ -266,6 +268,7 @@ void TForm_Factuur::buildActions()
     Action_Afdrukken->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     Action_Export = makeAction(this, "Action_Export", "Export", "Exporteren van boekingen naar Tasmiro");
     Action_Export->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    Action_EFactuur = makeAction(this, "Action_EFactuur", "E-factuur...", "Factuur opslaan als e-factuur (UBL)");
     Action_NieuwAdres = makeAction(this, "Action_NieuwAdres", "Invoeren", "Nieuw adres invoeren");
     Action_AdresWijzigen = makeAction(this, "Action_AdresWijzigen", "Wijzigen", "Adres wijzigen");
     for (QAction *action : {Action_Invoeren, Action_Afdrukken})
@@ -274,6 +277,7 @@ void TForm_Factuur::buildActions()
     connect(Action_Invoeren, &QAction::triggered, this, [this] { Action_InvoerenExecute(); });
     connect(Action_Wijzigen, &QAction::triggered, this, [this] { Action_WijzigenExecute(); });
     connect(Action_Opnieuw, &QAction::triggered, this, [this] { Action_OpnieuwExecute(); });
+    connect(Action_EFactuur, &QAction::triggered, this, [this] { Action_EFactuurExecute(); });
     connect(Action_Afdrukken, &QAction::triggered, this, [this] { Action_AfdrukkenExecute(); });
     connect(Action_Export, &QAction::triggered, this, [this] { Action_ExportExecute(); });
     connect(Action_NieuwAdres, &QAction::triggered, this, [this] { openAddressDialog(true); });
@@ -293,6 +297,7 @@ void TForm_Factuur::buildMenus()
     Menu_Bestand->insertMenu(Action_Close, address);
     Menu_Bestand->insertSeparator(Action_Close);
     Menu_Bestand->insertAction(Action_Close, Action_Afdrukken);
+    Menu_Bestand->insertAction(Action_Close, Action_EFactuur);
     Menu_Bestand->insertSeparator(Action_Close);
 
     addPopupAction(PopupMenu_Tree, Action_Afdrukken);
@@ -300,7 +305,8 @@ void TForm_Factuur::buildMenus()
         addPopupAction(PopupMenu_Grid, action);
     // The other pages' grids offer their page's entries.
     const QList<QList<QAction *>> entries = {
-        {}, {Action_Wissen, Action_Opnieuw}, {Action_Afdrukken}, {Action_Afdrukken}, {Action_Wissen, Action_Afdrukken}, {},
+        {}, {Action_Wissen, Action_Opnieuw}, {Action_Afdrukken, Action_EFactuur}, {Action_Afdrukken, Action_EFactuur},
+        {Action_Wissen, Action_Afdrukken, Action_EFactuur}, {},
     };
     for (int page = Historie; page <= Export; ++page) {
         if (entries[page].isEmpty())
@@ -381,6 +387,7 @@ void TForm_Factuur::setActionStates(int current)
         {false, false, true, false, false}, {false, false, true, false, true},
     };
     Action_Opnieuw->setVisible(current == Historie);
+    Action_EFactuur->setEnabled(current >= Openstaand && current <= Alles);
     if (current == Export)
         return;  // the export page leaves the other states as they were
     const States &state = states[current];
@@ -547,11 +554,12 @@ void TForm_Factuur::Action_AfdrukkenExecute()
 {
     if (!Action_Afdrukken->isEnabled())
         return;
-    if (!printHandler) {
-        Dlg::information(QStringLiteral("Afdrukken is in deze versie nog niet beschikbaar."));
-        return;
+    if (printHandler) {
+        printHandler(*this, page());
+    } else {
+        TForm_FactAfdruk dialog(factuur(), page(), this);
+        showModal(&dialog);
     }
-    printHandler(*this, page());
     refreshAfterDialog();
 }
 
@@ -592,6 +600,36 @@ void TForm_Factuur::Action_ExportExecute()
     if (summary.skipped > 0)
         text += QStringLiteral("\n%1 facturen zijn overgeslagen: de klant bestaat niet meer.").arg(summary.skipped);
     Dlg::information(text);
+}
+
+void TForm_Factuur::Action_EFactuurExecute()
+{
+    if (!Action_EFactuur->isEnabled() || !factuur().isReady())
+        return;
+    const Table &overview = factuur().wwTable_Overzicht;
+    if (overview.isEmpty()) {
+        Dlg::information(QStringLiteral("Kies eerst een factuur."));
+        return;
+    }
+    const QString factNr = overview.value(QStringLiteral("FactNr")).toString().trimmed();
+    TDm_DBFuncties &dbf = factuur().databaseFunctions();
+    QFileDialog dialog(this, QStringLiteral("E-factuur opslaan"),
+                       QDir(dbf.exportDirectory()).filePath(UblExport::suggestedFileName(factNr)),
+                       QStringLiteral("E-factuur (*.xml)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("xml"));
+    if (showModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString file = dialog.selectedFiles().constFirst();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const UblExport::Result result =
+        UblExport::write(dbf, factuur().system(), factNr, file, UblExport::printedPdf(dbf, factuur().system()));
+    QApplication::restoreOverrideCursor();
+    if (!result.ok) {
+        Dlg::warning(result.error);
+        return;
+    }
+    Dlg::information(QStringLiteral("E-factuur %1 opgeslagen in %2.").arg(factNr, QDir::toNativeSeparators(file)));
 }
 
 void TForm_Factuur::openAddressDialog(bool insert)

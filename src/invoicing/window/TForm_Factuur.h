@@ -36,8 +36,7 @@ public:
     // Whether the customer of this row of the tree has records in the page's selection.
     bool customerHasRecords(const QModelIndex &index) const;
 
-    // Printing (the invoice print window) is handed over by the program; without it the action
-    // tells the user it is not available.
+    // Printing: the invoice print window on the current page, unless replaced (tests).
     std::function<void(TForm_Factuur &window, int page)> printHandler;
     // Opens the article register in pick mode with stock deduction; tests replace it.
     std::function<void(TForm_Factuur &window)> pickArticles;
@@ -58,6 +57,7 @@ public:
     QAction *Action_Opnieuw;
     QAction *Action_Afdrukken;
     QAction *Action_Export;
+    QAction *Action_EFactuur;
     QAction *Action_NieuwAdres;
     QAction *Action_AdresWijzigen;
     QToolButton *BtnExport;
@@ -91,6 +91,7 @@ private:
     void Action_OpnieuwExecute();
     void Action_AfdrukkenExecute();
     void Action_ExportExecute();
+    void Action_EFactuurExecute();
     void openAddressDialog(bool insert);
     void pickArticlesFromRegister();
     DbGrid *activeGrid() const;
