@@ -2,9 +2,11 @@
 // administration twice (all additions, then all updates) and into a register of 200,000
 // articles, 50,000 of which belong to the catalogue's supplier (half the lines update, half
 // append). Each import is set against `xmllint --stream --noout` on the same file, run just
-// before it. Prints the time of each step and the peak memory.
+// before it. Prints the wall and processor time of each step (processor time is what to compare
+// on a shared machine: the import runs on two threads) and the peak memory. The processor times
+// of one machine vary by a fifth from run to run under load: compare the best of a few runs.
 //   bench_pricat [LINES] [pricat|gs1] [KEEP.xml] [leeg|lezen]  (leeg: only the empty
-// administration; lezen: only the reading)
+// administration; lezen: only the reading, against xmllint)
 #include "PricatGenerator.h"
 
 #include "database/Sqlite.h"

@@ -1,6 +1,7 @@
 #include "registers/pricat/PricatBackup.h"
 
 #include "database/TDm_DBFuncties.h"
+#include "database/TableId.h"
 #include "database/maintenance/DataBackup.h"
 #include "database/maintenance/MaintenanceProgress.h"
 #include "database/maintenance/TableFileNames.h"
@@ -11,8 +12,7 @@
 
 namespace {
 
-// Units, suppliers, material groups, articles.
-const QList<int> changedTables = {4, 10, 11, 12};
+const QList<int> changedTables = {TableId::Units, TableId::Suppliers, TableId::ArticleGroups, TableId::Articles};
 
 } // namespace
 
