@@ -51,7 +51,7 @@ void ArticleIndex::grow()
     reserve(std::max(smallestTable, m_entries.size() * 2));
 }
 
-void ArticleIndex::insert(QStringView numberKey, qint64 autoId, QStringView ean)
+int ArticleIndex::insert(QStringView numberKey, qint64 autoId, QStringView ean)
 {
     if ((m_entries.size() + 1) * 2 > m_slots.size())
         grow();
@@ -61,10 +61,11 @@ void ArticleIndex::insert(QStringView numberKey, qint64 autoId, QStringView ean)
         Entry &entry = m_entries[std::size_t(m_slots[slot])];
         entry.autoId = autoId;
         entry.ean = append(ean);
-        return;
+        return m_slots[slot];
     }
     m_slots[slot] = int(m_entries.size());
     m_entries.push_back(Entry{hash, append(numberKey), append(ean), autoId});
+    return m_slots[slot];
 }
 
 int ArticleIndex::find(QStringView numberKey) const

@@ -13,13 +13,14 @@
 class ArticleIndex {
 public:
     void reserve(std::size_t count);
-    // Adds the article, or replaces what the number held.
-    void insert(QStringView numberKey, qint64 autoId, QStringView ean);
+    // Adds the article, or replaces what the number held; its position.
+    int insert(QStringView numberKey, qint64 autoId, QStringView ean);
     // The position of the number, or -1.
     int find(QStringView numberKey) const;
     qint64 autoId(int position) const { return m_entries[std::size_t(position)].autoId; }
     QStringView ean(int position) const { return text(m_entries[std::size_t(position)].ean); }
     void setEan(int position, QStringView ean) { m_entries[std::size_t(position)].ean = append(ean); }
+    void setAutoId(int position, qint64 autoId) { m_entries[std::size_t(position)].autoId = autoId; }
     bool isEmpty() const { return m_entries.empty(); }
 
 private:

@@ -238,6 +238,8 @@ const char *const articleValues = "(?, ?, ?, ?, ?, ?, ?, ?, ?, 'H', ?, ?)";
 // New articles are inserted this many at a time: one statement costs the engine much less than
 // as many single ones.
 constexpr int insertBatch = 32;
+// The AutoId of an article that waits to be inserted.
+constexpr qint64 notWritten = 0;
 
 QString insertArticlesSql(int rows)
 {
@@ -304,6 +306,7 @@ private:
     // The texts in UTF-8, as the table stores them.
     struct NewArticle {
         const PreparedLine *prepared;
+        int position;  // in m_articles
         qint64 unit;  // 0 for none
         qint64 group;
         QByteArray number;
@@ -345,8 +348,7 @@ private:
     TextMap<qint64> m_groupForText;  // as the catalogue writes them
     TextMap<qint64> m_unitForText;
     ArticleIndex m_articles;
-    std::vector<NewArticle> m_pending;
-    TextSet m_pendingNumbers;  // keys of m_pending
+    std::vector<NewArticle> m_pending;  // in m_articles without AutoId until flush()
     QByteArray m_importDate;
 };
 
@@ -387,10 +389,9 @@ void Writer::loadArticles()
 int Writer::article(const QString &numberKey)
 {
     const int found = m_articles.find(numberKey);
-    if (found >= 0 || !m_pendingNumbers.contains(numberKey))
-        return found;
-    flush();
-    return m_articles.find(numberKey);
+    if (found >= 0 && m_articles.autoId(found) == notWritten)
+        flush();
+    return found;
 }
 
 // The line is not written; an article it may stand for still counts as delivered.
@@ -485,10 +486,10 @@ void Writer::write(const PreparedLine &prepared, PricatResult &result)
     const QString &description = (*prepared.line)[ImportTable::Omschrijving];
     const QString stored = m_input.lowercase ? description.toLower() : description;
     const QByteArray utf8 = stored.toUtf8();
-    m_pending.push_back({&prepared, unit, group, prepared.number.toUtf8(), utf8,
+    const int position = m_articles.insert(prepared.numberKey, notWritten, prepared.ean);
+    m_pending.push_back({&prepared, position, unit, group, prepared.number.toUtf8(), utf8,
                          stored.size() > shortDescriptionSize ? stored.left(shortDescriptionSize).toUtf8() : utf8,
                          prepared.ean.toUtf8()});
-    m_pendingNumbers.insert(prepared.numberKey);
     ++result.added;
     if (int(m_pending.size()) == insertBatch)
         flush();
@@ -524,7 +525,7 @@ void Writer::insertOneByOne()
         } catch (const EngineError &error) {
             throw PricatProcessor::Failure(article.prepared->line->fileLine, error.message());
         }
-        m_articles.insert(article.prepared->numberKey, m_connection.lastInsertRowid(), article.prepared->ean);
+        m_articles.setAutoId(article.position, m_connection.lastInsertRowid());
     }
 }
 
@@ -549,10 +550,9 @@ void Writer::flush()
         // The rows got consecutive numbers, the last one reported.
         qint64 autoId = m_connection.lastInsertRowid() - insertBatch;
         for (const NewArticle &article : m_pending)
-            m_articles.insert(article.prepared->numberKey, ++autoId, article.prepared->ean);
+            m_articles.setAutoId(article.position, ++autoId);
     }
     m_pending.clear();
-    m_pendingNumbers.clear();
 }
 
 // Articles a catalogue delivered before but this one did not.
