@@ -13,7 +13,9 @@
 
 #include <QDir>
 #include <QSet>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -83,14 +85,39 @@ struct PreparedLine {
     const ImportTable::Row *line = nullptr;
     Kind kind = Kind::Write;
     QString number;  // cut to the stored size
-    QString numberKey;  // lower case
+    QVarLengthArray<char16_t, 32> key;  // the number in lower case
+    QStringView numberKey() const { return QStringView(key.data(), key.size()); }
     double sales = 0;
     double purchase = 0;
     double implausible = 0;
     std::optional<QByteArray> priceDate;  // as stored; nullopt when the import date stands in
-    QString ean;
-    QString group;  // in lower case when asked
+    QStringView ean;  // as stored; a part of the line's text
+    QString group;    // in lower case when asked
 };
+
+// The number in lower case, as QString::toLower() gives it, without an allocation when it is
+// short and plain ASCII.
+void lowerInto(const QString &text, QVarLengthArray<char16_t, 32> &key)
+{
+    key.resize(text.size());
+    char16_t *out = key.data();
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit >= 0x80) {
+            const QString lowered = text.toLower();
+            key.resize(lowered.size());
+            std::copy(lowered.utf16(), lowered.utf16() + lowered.size(), key.data());
+            return;
+        }
+        *out++ = unit >= u'A' && unit <= u'Z' ? char16_t(unit + (u'a' - u'A')) : unit;
+    }
+}
+
+// The bar code number as the article stores it: a 14-digit GTIN with a leading 0 loses it.
+QStringView storedEanOf(QStringView gtin)
+{
+    return gtin.size() == 14 && gtin.startsWith(u'0') ? gtin.mid(1) : gtin.left(eanSize);
+}
 
 using Batch = std::vector<PreparedLine>;
 using BatchQueue = BoundedQueue<Batch>;
@@ -195,8 +222,8 @@ PreparedLine LinePreparer::prepare(const ImportTable::Row &line)
         prepared.kind = Kind::WithoutNumber;
         return prepared;
     }
-    prepared.numberKey = key(number);
-    if (full.size() > articleNumberSize && m_collidingKeys.contains(prepared.numberKey)) {
+    lowerInto(number, prepared.key);
+    if (full.size() > articleNumberSize && m_collidingKeys.contains(prepared.numberKey().toString())) {
         prepared.kind = Kind::NumberCollides;
         return prepared;
     }
@@ -213,7 +240,7 @@ PreparedLine LinePreparer::prepare(const ImportTable::Row &line)
     }
     prepared.number = number;
     prepared.priceDate = storedDate(line[ImportTable::Ingangsdatum]);
-    prepared.ean = PricatProcessor::storedEan(line[ImportTable::EAN]);
+    prepared.ean = storedEanOf(line[ImportTable::EAN]);
     prepared.group = m_input.lowercase ? line[ImportTable::Groep].toLower() : line[ImportTable::Groep];
     return prepared;
 }
@@ -325,7 +352,7 @@ private:
     qint64 findOrAddUnit(const QString &useUnit);
     // The position in m_articles of the supplier's article with this number, also when it is
     // still waiting to be inserted; -1 for none.
-    int article(const QString &numberKey);
+    int article(QStringView numberKey);
     const QByteArray &priceDate(const PreparedLine &prepared) const
     {
         return prepared.priceDate ? *prepared.priceDate : m_importDate;
@@ -386,7 +413,7 @@ void Writer::loadArticles()
     m_importDate = m_input.importDate.toString(Qt::ISODate).toUtf8();
 }
 
-int Writer::article(const QString &numberKey)
+int Writer::article(QStringView numberKey)
 {
     const int found = m_articles.find(numberKey);
     if (found >= 0 && m_articles.autoId(found) == notWritten)
@@ -398,7 +425,7 @@ int Writer::article(const QString &numberKey)
 void Writer::setAside(const PreparedLine &prepared, PricatResult &result, PricatResult::SetAside::Reason reason)
 {
     result.setAside.append({reason, prepared.line->fileLine, fullNumber(*prepared.line), prepared.implausible});
-    if (const int existing = article(prepared.numberKey); existing >= 0) {
+    if (const int existing = article(prepared.numberKey()); existing >= 0) {
         m_markRead.bindUtf8(1, m_importDate);
         m_markRead.bindInt64(2, m_articles.autoId(existing));
         m_markRead.run();
@@ -463,7 +490,7 @@ void Writer::write(const PreparedLine &prepared, PricatResult &result)
     }
     if (!prepared.priceDate)
         ++result.importDateUsed;
-    if (const int existing = article(prepared.numberKey); existing >= 0) {
+    if (const int existing = article(prepared.numberKey()); existing >= 0) {
         const bool newEan = m_articles.ean(existing) != prepared.ean;
         const QByteArray ean = newEan ? prepared.ean.toUtf8() : QByteArray();  // bound, so alive until run()
         Sqlite::Statement &update = newEan ? m_updateArticle : m_updatePrices;
@@ -486,7 +513,7 @@ void Writer::write(const PreparedLine &prepared, PricatResult &result)
     const QString &description = (*prepared.line)[ImportTable::Omschrijving];
     const QString stored = m_input.lowercase ? description.toLower() : description;
     const QByteArray utf8 = stored.toUtf8();
-    const int position = m_articles.insert(prepared.numberKey, notWritten, prepared.ean);
+    const int position = m_articles.insert(prepared.numberKey(), notWritten, prepared.ean);
     m_pending.push_back({&prepared, position, unit, group, prepared.number.toUtf8(), utf8,
                          stored.size() > shortDescriptionSize ? stored.left(shortDescriptionSize).toUtf8() : utf8,
                          prepared.ean.toUtf8()});
@@ -569,12 +596,7 @@ int Writer::moveObsolete()
 
 } // namespace
 
-QString PricatProcessor::storedEan(const QString &gtin)
-{
-    if (gtin.size() == 14 && gtin.startsWith(QLatin1Char('0')))
-        return gtin.mid(1);
-    return gtin.left(eanSize);
-}
+QString PricatProcessor::storedEan(const QString &gtin) { return storedEanOf(gtin).toString(); }
 
 // The texts are converted on a second thread while this one writes: the two take about as
 // long. Only this thread touches the tables and the progress.

@@ -356,6 +356,17 @@ TEST_F(PricatImportTest, ManyNewArticlesKeepTheCatalogueOrderAndALaterLineUpdate
     }
 }
 
+TEST_F(PricatImportTest, NumbersMatchWithoutRegardToCaseBeyondAscii)
+{
+    ASSERT_TRUE(importFile(writeCatalogue(QStringLiteral("first.xml"), catalogue(line("ÉÉN-Ä1", "Eén"))), firstDay));
+    const std::optional<PricatResult> again =
+        importFile(writeCatalogue(QStringLiteral("again.xml"), catalogue(line("één-ä1", "Eén"))), laterDay);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->updated, 1);
+    EXPECT_EQ(again->added, 0);
+    EXPECT_EQ(articleCount(), 1);
+}
+
 TEST_F(PricatImportTest, RefusedArticleAmongManyNamesItsOwnLine)
 {
     {
