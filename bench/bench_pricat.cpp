@@ -158,8 +158,8 @@ bool runImport(TDm_Artik &artik, const QString &catalogue, const QString &crossF
                 groupsCpu, processCpu);
     std::printf("  xmllint --stream --noout %.2f s (processor %.2f s): verhouding %.1f (processor %.1f)\n", parser.wall,
                 parser.cpu, wall / parser.wall, used / parser.cpu);
-    std::printf("  bijgewerkt %d, toegevoegd %d, vervallen %d, regels %d\n", result->updated, result->added, result->obsoleted,
-                import.lines().rowCount());
+    std::printf("  bijgewerkt %d, toegevoegd %d, vervallen %d, regels %d, backup %.1f MB\n", result->updated, result->added,
+                result->obsoleted, import.lines().rowCount(), QFileInfo(import.backupPath()).size() / 1e6);
     return true;
 }
 
