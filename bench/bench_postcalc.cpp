@@ -6,6 +6,7 @@
 #include "database/Table.h"
 #include "database/TableId.h"
 #include "database/TableTransaction.h"
+#include "postcalc/PostcalcReport.h"
 #include "postcalc/TDm_Nacalc.h"
 #include "postcalc/window/TForm_Nacalculatie.h"
 #include "frame/data/DbGrid.h"
@@ -163,6 +164,25 @@ void BM_OpenWindowOn50000Lines(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenWindowOn50000Lines)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The post-calculation report (landscape, every line, summary and VAT) of the project of
+// 50,000 lines, laid out in pages.
+void BM_ReportOn50000Lines(benchmark::State &state)
+{
+    Firm &f = firm();
+    TDm_Nacalc module(f.dbf, f.system);
+    module.goToProject(f.bigProject);
+    PostcalcPrintOptions options;
+    options.chooseReport(PostcalcPrintOptions::Report::Nacalculatie);
+    for (auto _ : state) {
+        PostcalcReport report(module, options);
+        const report::PageModel model = report.build();
+        if (model.pageCount() < 100 || report.totals().total() <= 0)
+            state.SkipWithError("report incomplete");
+        state.counters["pages"] = model.pageCount();
+    }
+}
+BENCHMARK(BM_ReportOn50000Lines)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

@@ -42,3 +42,4 @@ QList<Command> postcalcCommands();
 QList<Command> invoiceExportKinds();
 QList<Command> exportKinds();
 QList<Command> ublExportKinds();
+QList<Command> estimateExportKinds();

@@ -36,4 +36,5 @@ QList<DemoPart> estimateDemoParts();
 QList<DemoPart> invoiceDemoParts();
 QList<DemoPart> postcalcDemoParts();
 QList<DemoPart> invoicePrintDemoParts();
+QList<DemoPart> estimatePrintDemoParts();
 QList<DemoPart> demoParts();

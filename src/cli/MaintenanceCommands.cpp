@@ -125,6 +125,7 @@ QList<Command> exportKinds()
     QList<Command> kinds;
     kinds << invoiceExportKinds();
     kinds << ublExportKinds();
+    kinds << estimateExportKinds();
     return kinds;
 }
 

@@ -12,6 +12,9 @@
 #include "postcalc/BookingFile.h"
 #include "postcalc/NacalcDemo.h"
 #include "postcalc/PostcalcOverview.h"
+#include "postcalc/PostcalcReport.h"
+#include "documents/report/PageOutput.h"
+#include "invoicing/InvoiceBooking.h"
 #include "postcalc/PostcalcKinds.h"
 #include "postcalc/TDm_Nacalc.h"
 #include "settings/TDm_System.h"
@@ -198,6 +201,95 @@ int printOverview(CommandContext &context, PostcalcOverview::Kind kind)
     return writePdfDocument(context, model, options->value(QStringLiteral("--pdf")), overview.title());
 }
 
+// print postcalc PROJECTNR and print postcalc-invoice PROJECTNR: the options as the print
+// window starts them, then what the arguments choose.
+int printReport(CommandContext &context, bool invoice)
+{
+    QStringList arguments = context.arguments;
+    if (arguments.isEmpty() || arguments.first().startsWith(QLatin1String("--"))) {
+        context.err << QStringLiteral("Geef het projectnummer.\n");
+        return 2;
+    }
+    const QString projectnummer = arguments.takeFirst();
+    QString error;
+    const QStringList allowed = invoice ? QStringList{QStringLiteral("--number"), QStringLiteral("--vat"), QStringLiteral("--pdf")}
+                                        : QStringList{QStringLiteral("--prices"), QStringLiteral("--vat"), QStringLiteral("--options"),
+                                                      QStringLiteral("--pdf")};
+    const std::optional<PrintOptions> options =
+        PrintOptions::parse(arguments, allowed, &error, invoice ? QStringList{QStringLiteral("--book")} : QStringList{});
+    PostcalcPrintOptions chosen;
+    if (options && !options->has(QStringLiteral("--pdf")))
+        error = QStringLiteral("Geef met --pdf UIT op waar het document heen moet.");
+    if (error.isEmpty()) {
+        chosen.chooseReport(invoice ? PostcalcPrintOptions::Report::Factuur : PostcalcPrintOptions::Report::Nacalculatie);
+        if (options->has(QStringLiteral("--vat")) && !PostcalcPrintOptions::parseVat(options->value(QStringLiteral("--vat")), &chosen.vat))
+            error = QStringLiteral("Kies --vat incl, excl, verlegd of geen.");
+        if (invoice) {
+            chosen.choosePrices(PostcalcPrintOptions::Prices::Inkoop);
+        } else if (options->has(QStringLiteral("--prices"))) {
+            const QString prices = options->value(QStringLiteral("--prices")).toLower();
+            if (prices == QLatin1String("inkoop") || prices == QLatin1String("verkoop"))
+                chosen.choosePrices(prices == QLatin1String("inkoop") ? PostcalcPrintOptions::Prices::Inkoop
+                                                                      : PostcalcPrintOptions::Prices::Verkoop);
+            else
+                error = QStringLiteral("Kies --prices inkoop of verkoop.");
+        }
+        if (error.isEmpty() && options->has(QStringLiteral("--options")))
+            chosen.setCheckedItems(options->value(QStringLiteral("--options")), &error);
+    }
+    if (!error.isEmpty()) {
+        context.err << error << '\n';
+        return 2;
+    }
+    std::optional<OpenedPostcalc> opened = openPostcalc(context);
+    if (!opened)
+        return 1;
+    TDm_Nacalc &module = *opened->module;
+    if (projectByNumber(context, module, projectnummer) == 0)
+        return 1;
+    PostcalcReport report(module, chosen);
+    const QString pdf = options->value(QStringLiteral("--pdf"));
+    if (!invoice) {
+        const report::PageModel model = report.build();
+        return writePdfDocument(context, model, pdf, QStringLiteral("Nacalculatie ") + projectnummer);
+    }
+
+    InvoiceBooking booking(module.databaseFunctions(), module.system());
+    PostcalcReport::Invoice details;
+    details.number = options->has(QStringLiteral("--number")) ? options->value(QStringLiteral("--number")).trimmed()
+                                                              : booking.proposedNumber(InvoiceBooking::Kind::Invoice);
+    report.setInvoice(details);
+    // The number is checked before anything is printed.
+    if (const QString problem = booking.check(report.booking()); !problem.isEmpty()) {
+        context.err << problem << '\n';
+        return 1;
+    }
+    if (const QString warning = InvoiceBooking::numberWarning(details.number); !warning.isEmpty() && options->has(QStringLiteral("--book")))
+        context.err << warning << '\n';
+    const std::optional<report::PageModel> model = report.buildInvoice();
+    if (!model)
+        return 1;
+    QString problem;
+    if (!report::PageOutput::writePdf(*model, pdf, &problem)) {
+        context.err << problem << '\n';
+        return 1;
+    }
+    const InvoiceBooking::Booking printed = report.booking();
+    if (options->has(QStringLiteral("--book"))) {
+        try {
+            booking.book(printed);
+        } catch (const EngineError &failure) {
+            context.err << QStringLiteral("De factuur is niet geboekt: %1\n").arg(failure.message());
+            return 1;
+        }
+    }
+    context.out << QStringLiteral("Factuur %1: totaal %2, %3 pagina's in %4, %5\n")
+                       .arg(details.number, Formats::formatNumber(printed.totaal(), 2))
+                       .arg(model->pageCount())
+                       .arg(pdf, options->has(QStringLiteral("--book")) ? QStringLiteral("geboekt") : QStringLiteral("niet geboekt"));
+    return 0;
+}
+
 } // namespace
 
 QList<PrintKind> postcalcPrintKinds()
@@ -210,6 +302,12 @@ QList<PrintKind> postcalcPrintKinds()
          [](CommandContext &context) { return printOverview(context, Kind::AllHours); }},
         {QStringLiteral("period"), QStringLiteral("period PROJECTNR [--from DD-MM-JJJJ --to DD-MM-JJJJ] --pdf OUT"),
          [](CommandContext &context) { return printOverview(context, Kind::PeriodOverview); }},
+        {QStringLiteral("postcalc"),
+         QStringLiteral("postcalc PROJECTNR [--prices inkoop|verkoop] [--vat incl|excl|verlegd|geen] [--options LIJST] --pdf OUT"),
+         [](CommandContext &context) { return printReport(context, false); }},
+        {QStringLiteral("postcalc-invoice"),
+         QStringLiteral("postcalc-invoice PROJECTNR [--number N] [--vat incl|excl|verlegd|geen] [--book] --pdf OUT"),
+         [](CommandContext &context) { return printReport(context, true); }},
     };
 }
 
@@ -249,6 +347,7 @@ QList<DemoPart> postcalcDemoParts()
              if (!module.isReady())
                  throw EngineError(EngineError::General, QStringLiteral("De bestanden van de nacalculatie zijn niet geopend."));
              const NacalcDemo::Summary summary = NacalcDemo::fill(module);
+             NacalcDemo::writeInvoiceLayout(demo.system, demo.dbf.dataDirectory());
              demo.out << QStringLiteral("Nacalculatieregels: %1 in %2 projecten\n").arg(summary.lines).arg(summary.projects);
          }},
     };

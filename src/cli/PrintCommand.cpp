@@ -83,6 +83,7 @@ QList<PrintKind> printKinds()
     kinds << normPrintKinds();
     kinds << postcalcPrintKinds();
     kinds << invoicePrintKinds();
+    kinds << estimatePrintKinds();
     return kinds;
 }
 

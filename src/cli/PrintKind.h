@@ -23,6 +23,7 @@ QList<PrintKind> articlePrintKinds();
 QList<PrintKind> normPrintKinds();
 QList<PrintKind> postcalcPrintKinds();
 QList<PrintKind> invoicePrintKinds();
+QList<PrintKind> estimatePrintKinds();
 QList<PrintKind> printKinds();
 
 // The "--name value" options of a print kind. Parsing fails on an option that is not

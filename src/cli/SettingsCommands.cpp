@@ -198,6 +198,7 @@ QList<DemoPart> demoParts()
     parts << estimateDemoParts();
     parts << invoiceDemoParts();
     parts << postcalcDemoParts();
+    parts << estimatePrintDemoParts();  // the invoice layout the next part writes beside
     parts << invoicePrintDemoParts();
     return parts;
 }

@@ -99,14 +99,17 @@ void InvoiceBooking::book(const Booking &booking)
         throw EngineError(EngineError::General, problem);
     const bool invoice = booking.kind == Kind::Invoice;
     const QString number = booking.number.trimmed();
-    Table overview, lines;
+    Table overview, lines, projects;
     Table &settings = m_system.wwTable_System;
     if (!m_dbf.OpenTable(overview, TableId::InvoiceOverview) || !m_dbf.OpenTable(lines, TableId::InvoiceLines)
-        || !m_system.hasSettingsRecord())
+        || (booking.project && !m_dbf.OpenTable(projects, TableId::Projects)) || !m_system.hasSettingsRecord())
         throw EngineError(EngineError::General, QStringLiteral("De bestanden van de facturering kunnen niet geopend worden."));
     const bool settingsWasEditing = settings.isEditing();
     try {
-        TableTransaction transaction({&overview, &lines, &settings});
+        std::vector<Table *> tables{&overview, &lines, &settings};
+        if (booking.project)
+            tables.push_back(&projects);
+        TableTransaction transaction(tables);
         if (invoice) {
             overview.append();
             overview.setValue(QStringLiteral("KlantId"), booking.klantId);
@@ -135,6 +138,15 @@ void InvoiceBooking::book(const Booking &booking)
             lines.setValue(QStringLiteral("Status"), invoice ? 2 : 1);
             lines.post();
         }
+        if (booking.project) {
+            if (!projects.locate(QStringLiteral("ProjectId"), {booking.project->projectId}))
+                throw EngineError(EngineError::General, QStringLiteral("Het project bestaat niet meer; er is niets geboekt."));
+            projects.edit();
+            projects.setValue(QStringLiteral("VcAanpassing"), booking.project->aanpassing);
+            projects.setValue(QStringLiteral("VcAanneemSom"), booking.project->aanneemSom);
+            projects.setValue(QStringLiteral("VcAfrondIncl"), booking.project->afrondIncl);
+            projects.post();
+        }
         bool whole = false;
         const qlonglong value = number.toLongLong(&whole);
         if (whole) {
@@ -149,6 +161,8 @@ void InvoiceBooking::book(const Booking &booking)
             overview.cancel();
         if (lines.isEditing())
             lines.cancel();
+        if (projects.isOpen() && projects.isEditing())
+            projects.cancel();
         if (settings.isEditing() && !settingsWasEditing)
             settings.cancel();
         if (!settings.isEditing())

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class TDm_DBFuncties;
 class TDm_System;
 
@@ -45,6 +47,14 @@ public:
         double netWithoutVat = 0;
         QString aanhefTekst;
         QString slotTekst;
+        // An invoice made from an estimate also stores the contract sum it printed on its project.
+        struct ProjectSum {
+            qint64 projectId = 0;
+            bool aanpassing = false;  // VcAanpassing
+            double aanneemSom = 0;    // VcAanneemSom
+            bool afrondIncl = false;  // VcAfrondIncl
+        };
+        std::optional<ProjectSum> project;
 
         // The overview's amounts, from the rounded figures.
         double bedrExcl() const;

@@ -5,6 +5,10 @@
 #include "database/TDm_DBFuncties.h"
 #include "postcalc/PostcalcKinds.h"
 #include "postcalc/TDm_Nacalc.h"
+#include "core/OutputFile.h"
+#include "settings/TDm_System.h"
+
+#include <QDir>
 
 #include <QDate>
 
@@ -184,11 +188,52 @@ Summary fill(TDm_Nacalc &module)
             view.setValue(QStringLiteral("NacOpslagMaterieel"), 10.0);
             view.setValue(QStringLiteral("NacOpslagDerden"), 5.0);
             view.setValue(QStringLiteral("NacalStatus"), project.finished ? 1 : 0);
+            view.setValue(QStringLiteral("NacAanhefTekst"),
+                          QStringLiteral("Geachte heer, mevrouw,\n\nHierbij ontvangt u de factuur voor de werkzaamheden die wij "
+                                         "in regie voor u hebben uitgevoerd, volgens de bijgehouden uren en materialen."));
+            view.setValue(QStringLiteral("NacSlotTekst"),
+                          QStringLiteral("Wij verzoeken u het bedrag binnen de betalingstermijn over te maken onder vermelding "
+                                         "van het factuurnummer.\n\nMet vriendelijke groet,\n\nGroen & Grond Hoveniers B.V."));
             view.post();
         }
     }
     module.refreshViews();
     return summary;
+}
+
+void writeInvoiceLayout(TDm_System &system, const QString &directory)
+{
+    // The letterhead of the firm on page 1, a short head on the following pages.
+    const QByteArray head =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red34\\green102\\blue51;}\n"
+        "\\f0\\fs20\\qr{\\cf1\\b\\fs32 Groen & Grond Hoveniers B.V.}\\par\n"
+        "\\qr Kwekerijweg 12, 3721 AB Bilthoven\\par\n"
+        "\\qr Tel. 030-2281234, KvK 30123456, BTW NL812345678B01\\par\n"
+        "\\qr IBAN NL21RABO0315678902\\par\n\\ql\\par\n";
+    const QByteArray first = head
+        + "[NAAM]\\par\n[CONTACT]\\par\n[ADRES]\\par\n[POSTCODE]  [PLAATS]\\par\n[LAND]\\par\n\\par\n"
+          "{\\b\\fs28 FACTUUR}\\par\n\\par\n"
+          "\\tx2000\\tx5200\\tx7000 Factuurnummer:\\tab [FACTUURNR]\\tab Factuurdatum:\\tab [DATUM]\\par\n"
+          "Debiteurnummer:\\tab [DEBITEURNR]\\tab Vervaldatum:\\tab [CONDITIE]\\par\n"
+          "Project:\\tab [OFFERTENR] [OMSCHRIJVING]\\par\n[BTWNR]\\par\\pard\n\\par\n"
+          "[AANHEF]\\par\n\\par\n[REGEL]\\par\n\\par\n\\par\n[SLOT]\\par\n}";
+    const QByteArray following = head
+        + "\\tx7000 Factuur [FACTUURNR], [NAAM]\\tab Blad [PAGINA] van [TOTAAL]\\par\n[TRANSPORT]\\par\\pard\n\\par\n"
+          "[REGEL]\\par\n\\par\n[SLOT]\\par\n}";
+    Table &settings = system.wwTable_System;
+    const QString dataPath = settings.value(QStringLiteral("DataPath")).toString().trimmed();
+    const QDir folder(dataPath.isEmpty() ? directory : dataPath);
+    QString problem;
+    for (const auto &[name, text] : {std::pair{QStringLiteral("nacalcfact.rtf"), first},
+                                     std::pair{QStringLiteral("nacalcfactvolg.rtf"), following}}) {
+        if (!OutputFile::writeFile(folder.filePath(name), text, &problem))
+            fail(problem);
+    }
+    settings.edit();
+    if (dataPath.isEmpty())
+        settings.setValue(QStringLiteral("DataPath"), directory);
+    settings.setValue(QStringLiteral("NacalcLayout"), QStringLiteral("nacalc.rtf"));
+    settings.post();
 }
 
 } // namespace NacalcDemo

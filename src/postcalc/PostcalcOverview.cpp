@@ -201,11 +201,11 @@ std::array<double, 4> PostcalcOverview::earlierCosts() const
 report::PageModel PostcalcOverview::build() const
 {
     TDm_System &system = m_module.system();
-    report::PageSetup setup;
+    report::PageSetup setup = m_setup;
+    setup.orientation = QPageLayout::Portrait;
     const auto margin = [&](const char *field) { return system.setting(QLatin1String(field)).toDouble(); };
     setup.margins = layout::DocumentMargins::compute(
-        QMarginsF(margin("NMargeLinks"), margin("NMargeTop"), margin("NMargeRechts"), margin("NMargeBottom")), m_unprintable);
-    setup.unprintable = m_unprintable;
+        QMarginsF(margin("NMargeLinks"), margin("NMargeTop"), margin("NMargeRechts"), margin("NMargeBottom")), setup.unprintable);
     setup.jobTitle = title();
     ReportEngine engine(setup);
     const layout::PrintOperations operations(setting("Bedrijf"));
@@ -314,9 +314,8 @@ report::PageModel PostcalcOverview::build() const
                     report.setBold(true);
                     if (!name.isValid())
                         printPieces(report, {{0, QStringLiteral("Onbekend")}});
-                    else if (manDays)
-                        printPieces(report, {{0, name.toString() + QStringLiteral(" (") + employee(current, "Sofinummer").toString()
-                                                     + QLatin1Char(')')}});
+                    else if (const QString number = employee(current, "Sofinummer").toString().trimmed(); manDays && !number.isEmpty())
+                        printPieces(report, {{0, name.toString() + QStringLiteral(" (") + number + QLatin1Char(')')}});
                     else
                         printPieces(report, {{0, name.toString()}});
                     report.setBold(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/report/PageModel.h"
+#include "documents/report/PageSetup.h"
 
 #include <QDate>
 #include <QList>
@@ -40,7 +41,9 @@ public:
 
     PostcalcOverview(TDm_Nacalc &module, Kind kind, Period period, qint64 projectId = 0);
 
-    void setUnprintable(const QMarginsF &unprintable) { m_unprintable = unprintable; }
+    void setUnprintable(const QMarginsF &unprintable) { m_setup.unprintable = unprintable; }
+    // Paper, unprintable bands and copies of the printer.
+    void setPageSetup(const report::PageSetup &setup) { m_setup = setup; }
     QString title() const;
     report::PageModel build() const;
     // What the last build printed.
@@ -67,6 +70,6 @@ private:
     Kind m_kind;
     Period m_period;
     qint64 m_projectId;
-    QMarginsF m_unprintable;
+    report::PageSetup m_setup;
     mutable Totals m_totals;
 };

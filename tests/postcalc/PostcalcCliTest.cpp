@@ -201,3 +201,51 @@ TEST_F(PostcalcCliTest, overviewsOfADemoProjectAgreeWithItsLines)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PostcalcCliTest, reportAndInvoiceOfADemoProject)
+{
+    const QString number = projectOf(QStringLiteral("BAKKER"));
+    for (const QStringList &options : {QStringList{}, QStringList{"--prices", "verkoop", "--vat", "incl"},
+                                       QStringList{"--vat", "verlegd", "--options", "Groeptotalen,Nacalculatietotaal"}}) {
+        const CliRun printed = run(QStringList{"print", "postcalc", number} + options + QStringList{"--pdf", path("nacalc.pdf")});
+        ASSERT_EQ(printed.code, 0) << printed.err.toStdString();
+        EXPECT_TRUE(isPdf(path("nacalc.pdf")));
+        EXPECT_EQ(printed.out.count(QLatin1Char('\n')), 1);
+    }
+    EXPECT_EQ(run({"print", "postcalc", number, "--vat", "half", "--pdf", path("x.pdf")}).code, 2);
+    EXPECT_EQ(run({"print", "postcalc", number, "--options", "Kleur", "--pdf", path("x.pdf")}).code, 2);
+    EXPECT_EQ(run({"print", "postcalc", "GEEN", "--pdf", path("x.pdf")}).code, 1);
+
+    const auto overviewRows = [&] {
+        Administration administration(m_dir.path());
+        Table overview;
+        administration.dbf.OpenTable(overview, TableId::InvoiceOverview);
+        return overview.recordCount();
+    };
+    const int before = overviewRows();
+    // Without --book nothing is written; the number is the proposal, the last one plus one.
+    CliRun invoice = run({"print", "postcalc-invoice", number, "--pdf", path("factuur.pdf")});
+    ASSERT_EQ(invoice.code, 0) << invoice.err.toStdString();
+    const QString proposed = invoice.out.section(QLatin1Char(' '), 1, 1).chopped(1);
+    EXPECT_GT(proposed.toLongLong(), 0) << invoice.out.toStdString();
+    EXPECT_TRUE(invoice.out.contains(QStringLiteral("niet geboekt")));
+    EXPECT_EQ(overviewRows(), before);
+    EXPECT_EQ(run({"print", "postcalc-invoice", number, "--number", "12345678901", "--pdf", path("x.pdf")}).code, 1);
+
+    invoice = run({"print", "postcalc-invoice", number, "--book", "--pdf", path("factuur.pdf")});
+    ASSERT_EQ(invoice.code, 0) << invoice.err.toStdString();
+    EXPECT_TRUE(invoice.out.startsWith(QStringLiteral("Factuur ") + proposed + QLatin1Char(':')));
+    EXPECT_TRUE(invoice.out.endsWith(QStringLiteral(", geboekt\n"))) << invoice.out.toStdString();
+    EXPECT_EQ(overviewRows(), before + 1);
+    // The number is taken now and nothing more is written; the next proposal follows it.
+    const CliRun again = run({"print", "postcalc-invoice", number, "--number", proposed, "--book", "--pdf", path("x.pdf")});
+    EXPECT_EQ(again.code, 1);
+    EXPECT_TRUE(again.err.contains(QStringLiteral("Dit nummer bestaat al!")));
+    EXPECT_EQ(overviewRows(), before + 1);
+    EXPECT_TRUE(run({"print", "postcalc-invoice", number, "--pdf", path("x.pdf")})
+                    .out.startsWith(QStringLiteral("Factuur %1:").arg(proposed.toLongLong() + 1)));
+}
+
+} // namespace

@@ -94,7 +94,7 @@ TEST_F(PostcalcOverviewTest, manDaysRegisterListsTheLabourOfTheProjectInThePerio
     EXPECT_DOUBLE_EQ(overview.totals().hours, 19.5);
     EXPECT_TRUE(contains(printed, QStringLiteral("M A N D A G E N R E G I S T E R")));
     EXPECT_TRUE(contains(printed, QStringLiteral("van 02 mrt 2026 tot en met 06 mrt 2026")));
-    EXPECT_TRUE(contains(printed, QStringLiteral("Jan Hovenier ()")));
+    EXPECT_TRUE(contains(printed, QStringLiteral("Jan Hovenier")));  // no number: no empty brackets
     EXPECT_TRUE(contains(printed, QStringLiteral("15,50")));  // Jan's total
     EXPECT_TRUE(contains(printed, QStringLiteral("4,00")));   // Piet's total
     EXPECT_TRUE(contains(printed, QStringLiteral("Spitten")));

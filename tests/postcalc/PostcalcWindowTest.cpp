@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
@@ -149,6 +150,30 @@ TEST_F(PostcalcWindowTest, groupShowsItsLinesWithTheFooterPerKind)
     EXPECT_TRUE(window->Action_ProjectWissen->isEnabled());
     EXPECT_TRUE(window->Action_Invoer->isEnabled());
     EXPECT_EQ(window->ComboBox_Status->currentText(), QStringLiteral("Onderhanden"));
+}
+
+TEST_F(PostcalcWindowTest, printOpensThePrintWindowForTheProjectShown)
+{
+    bookSample();
+    openWindow();
+    choose({data.bakker});
+    EXPECT_FALSE(window->Action_Print->isEnabled());
+    EXPECT_FALSE(window->BtnPrint->isEnabled());
+    choose({data.bakker, data.open});
+    EXPECT_TRUE(window->Action_Print->isEnabled());
+    EXPECT_TRUE(window->BtnPrint->isEnabled());
+    QString caption;
+    qint64 project = 0;
+    {
+        const auto handler = handleDialog([&](QDialog *dialog) {
+            caption = dialog->windowTitle();
+            project = window->nacalc().currentProjectId();
+            dialog->reject();
+        });
+        QTest::mouseClick(window->BtnPrint, Qt::LeftButton);
+    }
+    EXPECT_EQ(caption, QStringLiteral("Afdrukken"));
+    EXPECT_EQ(project, data.open);
 }
 
 TEST_F(PostcalcWindowTest, aFinishedProjectCannotBeChangedFromTheWindow)

@@ -1,4 +1,5 @@
 #include "estimating/window/TForm_Begroting.h"
+#include "estimating/window/TForm_BegrAfdruk.h"
 
 #include "core/Dlg.h"
 #include "core/NumberFormats.h"
@@ -310,7 +311,7 @@ void TForm_Begroting::buildActions()
     connect(Action_WerkInvoer, &QAction::triggered, this, [this] { Action_WerkInvoerExecute(); });
     connect(MenuItem_RegelsInvoeren, &QAction::triggered, this, [this] { Action_WerkInvoerExecute(); });
     connect(Action_WerkWyzigen, &QAction::triggered, this, [this] { Action_WerkWyzigenExecute(); });
-    connect(Action_Afdrukken, &QAction::triggered, this, [this] { notAvailable(); });
+    connect(Action_Afdrukken, &QAction::triggered, this, [this] { Action_AfdrukkenExecute(); });
     // Copying, pasting, transfer, exports and the price update come with their own windows.
     for (QAction *later : {Action_ProjectKopie, Action_ProjectPlakken, Action_GroepKopie, Action_GroepPlakken,
                            Action_RegelKopieren, Action_RegelPlakken, Action_Export, Action_Import,
@@ -683,6 +684,18 @@ bool confirmDeletion(const QString &text)
 }
 
 } // namespace
+
+void TForm_Begroting::Action_AfdrukkenExecute()
+{
+    TDm_Begroten &module = *m_module;
+    module.settleNewProject();
+    module.wwTable_Project.checkBrowseMode();
+    TForm_BegrAfdruk window(module, module.system().setting(QStringLiteral("Bedrijf")).toString(), this);
+    if (openContractDocuments)
+        window.openContractDocuments = openContractDocuments;
+    showModal(&window);
+    module.refreshViews();
+}
 
 void TForm_Begroting::notAvailable()
 {

@@ -5,6 +5,7 @@
 
 #include <QIcon>
 
+#include <functional>
 #include <memory>
 
 class DataSource;
@@ -22,6 +23,7 @@ class QPushButton;
 class TDm_Begroten;
 class TDm_DBFuncties;
 class TDm_System;
+class TForm_BegrAfdruk;
 
 // The estimating window "Voorcalculatie": customers, their projects, locations and groups as a
 // tree; the work lines of the chosen group in the grid with their sums underneath; the project
@@ -49,6 +51,9 @@ public:
     EstimateFooters::GroupSums footerSums() const;
     // The picture number (first of its pair) of a tree node of a level for a record.
     static int picturePair(int level, bool locations, int status);
+
+    // Opens the contract documents from the print window ("Formulieren"); handed to it.
+    std::function<void(TForm_BegrAfdruk &)> openContractDocuments;
 
     // Set by the line copy; enables the grid's "Plakken".
     bool LineClipboardPresent = false;
@@ -148,6 +153,7 @@ private:
     void showProjectStatus();
     void leaveNewProject();
 
+    void Action_AfdrukkenExecute();
     void notAvailable();
     void Action_AdresInvoerExecute();
     void Action_AdresWyzigenExecute();

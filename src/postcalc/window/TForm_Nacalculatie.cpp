@@ -18,6 +18,7 @@
 #include "frame/data/TreeModel.h"
 #include "postcalc/PostcalcKinds.h"
 #include "postcalc/window/BoundControl.h"
+#include "postcalc/window/TFrm_NacAfdruk.h"
 #include "postcalc/window/TFrm_NacInv.h"
 #include "postcalc/window/TFrm_NacWyzig.h"
 #include "registers/adres/AdresModuleRef.h"
@@ -402,9 +403,9 @@ void TForm_Nacalculatie::buildActions()
     Action_NieuweLeverancier = makeAction(this, "Action_NieuweLeverancier", "Leverancier", "Nieuwe leverancier invoeren");
     Action_NieuweOnderaannemer =
         makeAction(this, "Action_NieuweOnderaannemer", "Onderaannemer", "Nieuwe onderaannemer invoeren");
-    // The report and invoice of post-calculation print from here once they exist.
-    Action_Print->setEnabled(false);
+    Action_Print->setEnabled(false);  // until a project is shown
 
+    connect(Action_Print, &QAction::triggered, this, [this] { Action_PrintExecute(); });
     connect(Action_Invoer, &QAction::triggered, this, [this] { Action_InvoerExecute(); });
     connect(Action_Wijzigen, &QAction::triggered, this, [this] { Action_WijzigenExecute(); });
     connect(Action_ProjectInvoeren, &QAction::triggered, this, [this] { Action_ProjectInvoerenExecute(); });
@@ -418,6 +419,7 @@ void TForm_Nacalculatie::buildActions()
 
     describePrintButton(Action_Print);
     BtnPrint->setEnabled(false);
+    connect(Action_Print, &QAction::changed, this, [this] { BtnPrint->setEnabled(Action_Print->isEnabled()); });
     setNavigatorActions(Action_Invoer, Action_Wissen, Action_Wijzigen);
 }
 
@@ -521,6 +523,7 @@ void TForm_Nacalculatie::applyRules()
     Label_Caption->setText(captionText());
     Action_ProjectInvoeren->setEnabled(ready && m_level == CustomerLevel && nacalc().currentKlantId() != 0);
     Action_ProjectWissen->setEnabled(hasProject && m_level == ProjectLevel);
+    Action_Print->setEnabled(hasProject && linesLevel);
     Action_GroepWissen->setEnabled(open && m_level == GroupLevel && nacalc().currentGroepId() != 0);
     Action_Invoer->setEnabled(open && linesLevel);
     Action_Wijzigen->setEnabled(open && hasLines);
@@ -592,6 +595,16 @@ QString TForm_Nacalculatie::footerText(const QString &field) const
 }
 
 // ---- Actions -------------------------------------------------------------------------------
+
+void TForm_Nacalculatie::BtnPrintClick() { Action_Print->trigger(); }
+
+void TForm_Nacalculatie::Action_PrintExecute()
+{
+    if (!nacalc().isReady() || !Action_Print->isEnabled())
+        return;
+    TFrm_NacAfdruk window(nacalc(), this);
+    showModal(&window);
+}
 
 void TForm_Nacalculatie::Action_InvoerExecute()
 {

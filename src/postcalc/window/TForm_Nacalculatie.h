@@ -66,6 +66,7 @@ protected:
     void Action_PostExecute() override;
     void Action_CancelExecute() override;
     void BtnOpenClick() override;
+    void BtnPrintClick() override;
     bool canClose() override;
 
 private:
@@ -80,6 +81,7 @@ private:
     void refreshAfterChange();
     void showStatus();
     void showCustomer();
+    void Action_PrintExecute();
     void Action_InvoerExecute();
     void Action_WijzigenExecute();
     void Action_ProjectInvoerenExecute();
