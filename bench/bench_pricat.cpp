@@ -2,8 +2,11 @@
 // administration twice (all additions, then all updates) and into a register of 200,000
 // articles, 50,000 of which belong to the catalogue's supplier (half the lines update, half
 // append). Each import is set against `xmllint --stream --noout` on the same file, run just
-// before it. Prints the time of each step and the peak memory.
-//   bench_pricat [LINES] [pricat|gs1] [KEEP.xml]
+// before it. Prints the wall and processor time of each step (processor time is what to compare
+// on a shared machine: the import runs on two threads) and the peak memory. The processor times
+// of one machine vary by a fifth from run to run under load: compare the best of a few runs.
+//   bench_pricat [LINES] [pricat|gs1] [KEEP.xml] [leeg|lezen]  (leeg: only the empty
+// administration; lezen: only the reading, against xmllint)
 #include "PricatGenerator.h"
 
 #include "database/Sqlite.h"
@@ -124,30 +127,52 @@ bool runImport(TDm_Artik &artik, const QString &catalogue, const QString &crossF
     options.crossTableFile = crossFile;
     PricatImport import(artik, options);
     QElapsedTimer step, total;
-    const double cpu = cpuSeconds(RUSAGE_SELF);
+    double cpu = cpuSeconds(RUSAGE_SELF);
+    const double start = cpu;
+    const auto stepCpu = [&cpu] {
+        const double now = cpuSeconds(RUSAGE_SELF);
+        const double used = now - cpu;
+        cpu = now;
+        return used;
+    };
     step.start();
     total.start();
     if (!import.open(catalogue))
         return false;
     const double open = seconds(step);
-    const double openCpu = cpuSeconds(RUSAGE_SELF) - cpu;
+    const double openCpu = stepCpu();
     if (!import.prepareGroups())
         return false;
     import.saveGroups();
     const double groups = seconds(step);
+    const double groupsCpu = stepCpu();
     const std::optional<PricatResult> result = import.process(false, nullptr, day);
     if (!result)
         return false;
     const double process = seconds(step);
+    const double processCpu = stepCpu();
     const double wall = total.nsecsElapsed() / 1e9;
-    const double used = cpuSeconds(RUSAGE_SELF) - cpu;
+    const double used = cpuSeconds(RUSAGE_SELF) - start;
     std::printf("  backup+lezen %.2f s, groepen %.2f s, verwerken %.2f s, totaal %.2f s (processor %.2f s, waarvan "
-                "backup+lezen %.2f s)\n", open, groups, process, wall, used, openCpu);
+                "backup+lezen %.2f s, groepen %.2f s, verwerken %.2f s)\n", open, groups, process, wall, used, openCpu,
+                groupsCpu, processCpu);
     std::printf("  xmllint --stream --noout %.2f s (processor %.2f s): verhouding %.1f (processor %.1f)\n", parser.wall,
                 parser.cpu, wall / parser.wall, used / parser.cpu);
-    std::printf("  bijgewerkt %d, toegevoegd %d, vervallen %d, regels %d\n", result->updated, result->added, result->obsoleted,
-                import.lines().rowCount());
+    std::printf("  bijgewerkt %d, toegevoegd %d, vervallen %d, regels %d, backup %.1f MB\n", result->updated, result->added,
+                result->obsoleted, import.lines().rowCount(), QFileInfo(import.backupPath()).size() / 1e6);
     return true;
+}
+
+// The reading alone (no backup), against the parser on the same file.
+void readOnly(const QString &catalogue)
+{
+    const Timing parser = xmllint(catalogue);
+    const double cpu = cpuSeconds(RUSAGE_SELF);
+    ImportTable table;
+    PricatReader reader(table);
+    reader.readFile(catalogue);
+    const double used = cpuSeconds(RUSAGE_SELF) - cpu;
+    std::printf("alleen lezen: processor %.2f s, xmllint %.2f s: verhouding %.1f\n", used, parser.cpu, used / parser.cpu);
 }
 
 } // namespace
@@ -166,6 +191,9 @@ int main(int argc, char **argv)
     PricatGenerator::write(catalogue, lines, dialect);
     std::printf("prijslijst %s: %d regels, %.1f MB, %.1f s\n", qPrintable(catalogue), lines,
                 QFileInfo(catalogue).size() / 1e6, seconds(timer));
+    readOnly(catalogue);
+    if (arguments.size() > 3 && arguments[3] == QLatin1String("lezen"))
+        return 0;
     {
         QTemporaryDir emptyDirectory;
         Administration empty(emptyDirectory.path());
@@ -179,6 +207,8 @@ int main(int argc, char **argv)
             return 1;
         std::printf("piekgeheugen: %s\n", qPrintable(peakMemory()));
     }
+    if (arguments.size() > 3 && arguments[3] == QLatin1String("leeg"))
+        return 0;
 
     Administration administration(directory.path());
     TDm_DBFuncties &dbf = administration.dbf;

@@ -187,6 +187,32 @@ void Statement::bind(int index, const QVariant &value)
         m_connection->fail(rc, m_connection->path());
 }
 
+void Statement::bindNull(int index)
+{
+    if (const int rc = sqlite3_bind_null(m_stmt, index); rc != SQLITE_OK)
+        m_connection->fail(rc, m_connection->path());
+}
+
+void Statement::bindInt64(int index, qint64 value)
+{
+    if (const int rc = sqlite3_bind_int64(m_stmt, index, value); rc != SQLITE_OK)
+        m_connection->fail(rc, m_connection->path());
+}
+
+void Statement::bindDouble(int index, double value)
+{
+    if (const int rc = sqlite3_bind_double(m_stmt, index, value); rc != SQLITE_OK)
+        m_connection->fail(rc, m_connection->path());
+}
+
+void Statement::bindUtf8(int index, QByteArrayView utf8)
+{
+    // A null pointer would bind NULL.
+    const char *data = utf8.data() ? utf8.data() : "";
+    if (const int rc = sqlite3_bind_text(m_stmt, index, data, int(utf8.size()), SQLITE_STATIC); rc != SQLITE_OK)
+        m_connection->fail(rc, m_connection->path());
+}
+
 void Statement::bindAll(const QVariantList &values)
 {
     for (int i = 0; i < values.size(); ++i)
@@ -223,6 +249,12 @@ QString Statement::text(int column) const
 {
     const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
     return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column));
+}
+
+QByteArrayView Statement::utf8(int column) const
+{
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return QByteArrayView(data, sqlite3_column_bytes(m_stmt, column));
 }
 
 QVariant Statement::value(int column) const

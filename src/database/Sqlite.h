@@ -55,6 +55,12 @@ public:
     // Binds QString as text, bool/integers as integer, double as real, null/invalid as NULL.
     void bind(int index, const QVariant &value);  // 1-based
     void bindAll(const QVariantList &values);
+    // Typed binding for bulk work. The text is not copied: its bytes must stay unchanged until
+    // reset(). An empty view binds an empty text, not NULL.
+    void bindNull(int index);
+    void bindInt64(int index, qint64 value);
+    void bindDouble(int index, double value);
+    void bindUtf8(int index, QByteArrayView utf8);
     bool step();  // true while a row is available
     void reset();
     void run() { step(); reset(); }
@@ -64,6 +70,8 @@ public:
     qint64 int64(int column) const;
     double real(int column) const;
     QString text(int column) const;
+    // The stored text's UTF-8 bytes, valid until the next step() or reset().
+    QByteArrayView utf8(int column) const;
     QVariant value(int column) const;  // by the stored value's own type
 
 private:

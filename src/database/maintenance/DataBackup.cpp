@@ -47,7 +47,7 @@ ArchiveOutcome DataBackup::write(const QString &archivePath, const QList<int> &t
     const QString dataDirectory = m_dbf.dataDirectory();
     const QDir data(dataDirectory);
 
-    ZipWriter writer(outcome.archivePath, mode);
+    ZipWriter writer(outcome.archivePath, mode, m_fastCompression ? ZipWriter::Deflate::Fast : ZipWriter::Deflate::Default);
     if (!writer.isOpen()) {
         outcome.nameTaken = writer.nameTaken();
         outcome.problem = writer.errorText();

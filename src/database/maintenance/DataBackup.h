@@ -23,10 +23,14 @@ public:
     ArchiveOutcome write(const QString &archivePath, const QList<int> &tables, MaintenanceProgress &progress,
                          OutputFile::Mode mode = OutputFile::Mode::Replace) const;
 
+    // Deflates at the fastest level (a backup taken in passing before a large operation).
+    void setFastCompression(bool fast) { m_fastCompression = fast; }
+
     // The archive name as the user means it: ".zip" appended unless it holds ".zip" in any case.
     static QString archiveName(const QString &typed);
 
 private:
     const TDm_DBFuncties &m_dbf;
     QString m_layoutDirectory;
+    bool m_fastCompression = false;
 };

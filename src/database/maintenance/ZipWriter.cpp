@@ -10,6 +10,8 @@ namespace {
 
 // The level "zip" itself uses by default: a good balance of size and speed.
 constexpr zip_uint32_t deflateLevel = 6;
+// About three times as fast, the archive about a tenth larger.
+constexpr zip_uint32_t fastDeflateLevel = 1;
 
 void onProgress(zip_t *, double fraction, void *state)
 {
@@ -20,8 +22,8 @@ void onProgress(zip_t *, double fraction, void *state)
 
 } // namespace
 
-ZipWriter::ZipWriter(const QString &archivePath, OutputFile::Mode mode)
-    : m_output(archivePath, mode)
+ZipWriter::ZipWriter(const QString &archivePath, OutputFile::Mode mode, Deflate deflate)
+    : m_output(archivePath, mode), m_fastDeflate(deflate == Deflate::Fast)
 {
     if (!m_output.open()) {
         m_error = m_output.errorText();
@@ -61,7 +63,7 @@ bool ZipWriter::add(const QString &entryName, zip_source *source)
         takeError();
         return false;
     }
-    if (zip_set_file_compression(m_zip, zip_uint64_t(index), ZIP_CM_DEFLATE, deflateLevel) != 0) {
+    if (zip_set_file_compression(m_zip, zip_uint64_t(index), ZIP_CM_DEFLATE, m_fastDeflate ? fastDeflateLevel : deflateLevel) != 0) {
         takeError();
         return false;
     }

@@ -15,7 +15,11 @@ typedef struct zip zip_t;
 // was, and a table file of the data directory is never the target.
 class ZipWriter {
 public:
-    explicit ZipWriter(const QString &archivePath, OutputFile::Mode mode = OutputFile::Mode::Replace);
+    // Fast: the lowest deflate level, for a backup taken in passing before a large operation.
+    enum class Deflate { Default, Fast };
+
+    explicit ZipWriter(const QString &archivePath, OutputFile::Mode mode = OutputFile::Mode::Replace,
+                       Deflate deflate = Deflate::Default);
     ~ZipWriter();
     ZipWriter(const ZipWriter &) = delete;
     ZipWriter &operator=(const ZipWriter &) = delete;
@@ -35,6 +39,7 @@ private:
 
     OutputFile m_output;
     zip_t *m_zip = nullptr;
+    bool m_fastDeflate = false;
     QString m_error;
     QList<QByteArray> m_buffers;  // data of addData, alive until the archive is written
     std::function<void(double)> m_progress;

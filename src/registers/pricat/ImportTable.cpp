@@ -40,10 +40,7 @@ void ImportTable::appendRow(qint64 fileLine)
             values[i] = defaultValue(Field(i));
         return values;
     }();
-    Row row;
-    row.values = defaults;
-    row.fileLine = fileLine;
-    m_rows.append(std::move(row));
+    m_rows.append(Row{defaults, fileLine});
 }
 
 void ImportTable::setField(Field field, QString text)

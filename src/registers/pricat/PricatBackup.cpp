@@ -1,6 +1,7 @@
 #include "registers/pricat/PricatBackup.h"
 
 #include "database/TDm_DBFuncties.h"
+#include "database/TableId.h"
 #include "database/maintenance/DataBackup.h"
 #include "database/maintenance/MaintenanceProgress.h"
 #include "database/maintenance/TableFileNames.h"
@@ -11,8 +12,7 @@
 
 namespace {
 
-// Units, suppliers, material groups, articles.
-const QList<int> changedTables = {4, 10, 11, 12};
+const QList<int> changedTables = {TableId::Units, TableId::Suppliers, TableId::ArticleGroups, TableId::Articles};
 
 } // namespace
 
@@ -48,7 +48,10 @@ bool PricatBackup::write(const QDateTime &now, MaintenanceProgress *progress)
         return false;
     }
     MaintenanceProgress silent;
-    const ArchiveOutcome outcome = DataBackup(m_dbf, QString()).write(path, present, progress ? *progress : silent);
+    // Taken while the catalogue is read: the fast level keeps it from costing more than the reading.
+    DataBackup backup(m_dbf, QString());
+    backup.setFastCompression(true);
+    const ArchiveOutcome outcome = backup.write(path, present, progress ? *progress : silent);
     if (!outcome.allSucceeded()) {
         m_problem = outcome.problem;
         if (m_problem.isEmpty() && !outcome.problems.isEmpty())

@@ -9,6 +9,7 @@
 #include "registers/pricat/PricatBackup.h"
 #include "registers/pricat/PricatProcessor.h"
 #include "registers/pricat/PricatReader.h"
+#include "registers/pricat/TextHash.h"
 #include "settings/TDm_System.h"
 
 #include <QSet>
@@ -129,10 +130,14 @@ bool PricatImport::prepareGroups(MaintenanceProgress *progress)
         Dlg::warning(m_cross.problem() + QStringLiteral("\r\nDe groepen worden opnieuw gekoppeld."));
     QStringList groups;
     QSet<QString> seen;
+    TextSet seenTexts;  // as written: most lines repeat a group exactly
     for (const ImportTable::Row &line : m_lines.rows()) {
         const QString &group = line[ImportTable::Groep];
-        if (!seen.contains(CrossTable::key(group))) {
-            seen.insert(CrossTable::key(group));
+        if (!seenTexts.insert(group).second)
+            continue;
+        const QString groupKey = CrossTable::key(group);
+        if (!seen.contains(groupKey)) {
+            seen.insert(groupKey);
             groups << group;
         }
     }

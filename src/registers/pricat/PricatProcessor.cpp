@@ -5,13 +5,17 @@
 #include "database/TDm_DBFuncties.h"
 #include "database/TableId.h"
 #include "database/maintenance/MaintenanceProgress.h"
+#include "registers/pricat/ArticleIndex.h"
 #include "registers/pricat/BoundedQueue.h"
 #include "registers/pricat/PricatDate.h"
 #include "registers/pricat/PricatNumber.h"
+#include "registers/pricat/TextHash.h"
 
 #include <QDir>
 #include <QSet>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -74,21 +78,46 @@ private:
     Sqlite::Connection m_connection;
 };
 
-// A catalogue line made ready on the preparing thread: all that needs no table.
+// A catalogue line made ready on the preparing thread: all that needs no table. The texts only
+// a new article stores are converted when one is made.
 struct PreparedLine {
     enum class Kind { Write, WithoutDescription, WithoutNumber, NumberCollides, ImplausiblePrice };
     const ImportTable::Row *line = nullptr;
     Kind kind = Kind::Write;
-    QString number;     // cut to the stored size
-    QString numberKey;  // lower case
+    QString number;  // cut to the stored size
+    QVarLengthArray<char16_t, 32> key;  // the number in lower case
+    QStringView numberKey() const { return QStringView(key.data(), key.size()); }
     double sales = 0;
     double purchase = 0;
     double implausible = 0;
-    std::optional<QString> priceDate;  // as stored; nullopt when the import date stands in
-    QString ean;
-    QString group;        // in lower case when asked
-    QString description;  // in lower case when asked
+    std::optional<QByteArray> priceDate;  // as stored; nullopt when the import date stands in
+    QStringView ean;  // as stored; a part of the line's text
+    QString group;    // in lower case when asked
 };
+
+// The number in lower case, as QString::toLower() gives it, without an allocation when it is
+// short and plain ASCII.
+void lowerInto(const QString &text, QVarLengthArray<char16_t, 32> &key)
+{
+    key.resize(text.size());
+    char16_t *out = key.data();
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit >= 0x80) {
+            const QString lowered = text.toLower();
+            key.resize(lowered.size());
+            std::copy(lowered.utf16(), lowered.utf16() + lowered.size(), key.data());
+            return;
+        }
+        *out++ = unit >= u'A' && unit <= u'Z' ? char16_t(unit + (u'a' - u'A')) : unit;
+    }
+}
+
+// The bar code number as the article stores it: a 14-digit GTIN with a leading 0 loses it.
+QStringView storedEanOf(QStringView gtin)
+{
+    return gtin.size() == 14 && gtin.startsWith(u'0') ? gtin.mid(1) : gtin.left(eanSize);
+}
 
 using Batch = std::vector<PreparedLine>;
 using BatchQueue = BoundedQueue<Batch>;
@@ -126,12 +155,12 @@ public:
 private:
     void findCollisions();
     PreparedLine prepare(const ImportTable::Row &line);
-    std::optional<QString> storedDate(const QString &text);
+    std::optional<QByteArray> storedDate(const QString &text);
 
     const PricatProcessor::Input &m_input;
     // Stored numbers (lower case) that numbers longer than the field share with another number.
     QSet<QString> m_collidingKeys;
-    QHash<QString, std::optional<QString>> m_storedDates;  // date text of the file to stored text
+    TextMap<std::optional<QByteArray>> m_storedDates;  // date text of the file to stored text
 };
 
 // Two different numbers that are the same in their first articleNumberSize characters would
@@ -164,14 +193,17 @@ void LinePreparer::findCollisions()
 
 // The price date as the article stores it; nullopt when the text is no date. A catalogue
 // repeats a few date texts, so each is parsed once.
-std::optional<QString> LinePreparer::storedDate(const QString &text)
+std::optional<QByteArray> LinePreparer::storedDate(const QString &text)
 {
-    auto found = m_storedDates.constFind(text);
-    if (found == m_storedDates.cend()) {
+    auto found = m_storedDates.find(text);
+    if (found == m_storedDates.end()) {
         const std::optional<QDate> date = PricatDate::parse(text);
-        found = m_storedDates.insert(text, date ? std::optional<QString>(date->toString(Qt::ISODate)) : std::nullopt);
+        std::optional<QByteArray> stored;
+        if (date)
+            stored = date->toString(Qt::ISODate).toUtf8();
+        found = m_storedDates.emplace(text, std::move(stored)).first;
     }
-    return *found;
+    return found->second;
 }
 
 PreparedLine LinePreparer::prepare(const ImportTable::Row &line)
@@ -184,14 +216,14 @@ PreparedLine LinePreparer::prepare(const ImportTable::Row &line)
         return prepared;
     }
     const QString &full = fullNumber(line);
-    prepared.number = full.left(articleNumberSize);
+    const QString number = full.left(articleNumberSize);
     // Without a number the line could never be found again: each import would add it anew.
-    if (prepared.number.isEmpty()) {
+    if (number.isEmpty()) {
         prepared.kind = Kind::WithoutNumber;
         return prepared;
     }
-    prepared.numberKey = key(prepared.number);
-    if (full.size() > articleNumberSize && m_collidingKeys.contains(prepared.numberKey)) {
+    lowerInto(number, prepared.key);
+    if (full.size() > articleNumberSize && m_collidingKeys.contains(prepared.numberKey().toString())) {
         prepared.kind = Kind::NumberCollides;
         return prepared;
     }
@@ -206,23 +238,68 @@ PreparedLine LinePreparer::prepare(const ImportTable::Row &line)
             return prepared;
         }
     }
+    prepared.number = number;
     prepared.priceDate = storedDate(line[ImportTable::Ingangsdatum]);
-    prepared.ean = PricatProcessor::storedEan(line[ImportTable::EAN]);
+    prepared.ean = storedEanOf(line[ImportTable::EAN]);
     prepared.group = m_input.lowercase ? line[ImportTable::Groep].toLower() : line[ImportTable::Groep];
-    prepared.description = m_input.lowercase ? line[ImportTable::Omschrijving].toLower() : line[ImportTable::Omschrijving];
     return prepared;
 }
 
 // A catalogue names a few groups and units many times, and nothing is removed while writing:
 // each text is looked up once.
-template <typename Find> qint64 remembered(QHash<QString, qint64> &ids, const QString &text, Find find)
+template <typename Find> qint64 remembered(TextMap<qint64> &ids, const QString &text, Find find)
 {
-    const auto known = ids.constFind(text);
-    if (known != ids.cend())
-        return *known;
+    const auto known = ids.find(text);
+    if (known != ids.end())
+        return known->second;
     const qint64 id = find(text);
-    ids.insert(text, id);
+    ids.emplace(text, id);
     return id;
+}
+
+// The article columns an insert writes, bound in this order ('H' is the VAT code of a new article).
+const char *const articleColumns = "Artikelnr, Eenheid, Omschrijving, OmschrijvingLang, Inkoop, Verkoop, OpslagCode, "
+                                   "IdLeverancier, LaatstePrWijziging, BtwCode, EAN_Nummer, InleesDatum";
+constexpr int articleParameters = 11;
+const char *const articleValues = "(?, ?, ?, ?, ?, ?, ?, ?, ?, 'H', ?, ?)";
+// New articles are inserted this many at a time: one statement costs the engine much less than
+// as many single ones.
+constexpr int insertBatch = 32;
+// The AutoId of an article that waits to be inserted.
+constexpr qint64 notWritten = 0;
+
+QString insertArticlesSql(int rows)
+{
+    QString sql = QStringLiteral("INSERT INTO a.records (%1) VALUES ").arg(QLatin1String(articleColumns));
+    for (int row = 0; row < rows; ++row) {
+        if (row > 0)
+            sql += QStringLiteral(", ");
+        sql += QLatin1String(articleValues);
+    }
+    return sql;
+}
+
+// Plain ASCII into the buffer, lowered as QString::toLower() would when asked; false for any
+// other text. Reading a register of many articles so costs no allocation a text.
+bool widenAscii(QByteArrayView bytes, bool lower, QString &buffer)
+{
+    buffer.resize(bytes.size());
+    QChar *out = buffer.data();
+    for (const char byte : bytes) {
+        if (static_cast<unsigned char>(byte) >= 0x80)
+            return false;
+        *out++ = QLatin1Char(lower && byte >= 'A' && byte <= 'Z' ? char(byte + ('a' - 'A')) : byte);
+    }
+    return true;
+}
+
+// Binds an empty text as no value, as the engine stores it.
+void bindText(Sqlite::Statement &statement, int index, const QByteArray &utf8)
+{
+    if (utf8.isEmpty())
+        statement.bindNull(index);
+    else
+        statement.bindUtf8(index, utf8);
 }
 
 class Writer {
@@ -236,29 +313,52 @@ public:
               "WHERE AutoId = ?"))),
           m_updatePrices(connection.prepare(QStringLiteral(
               "UPDATE a.records SET Inkoop = ?, Verkoop = ?, LaatstePrWijziging = ?, InleesDatum = ? WHERE AutoId = ?"))),
-          m_insertArticle(connection.prepare(QStringLiteral(
-              "INSERT INTO a.records (Artikelnr, Eenheid, Omschrijving, OmschrijvingLang, Inkoop, Verkoop, OpslagCode, "
-              "IdLeverancier, LaatstePrWijziging, BtwCode, EAN_Nummer, InleesDatum) "
-              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'H', ?, ?)"))),
+          m_insertArticle(connection.prepare(insertArticlesSql(1))),
+          m_insertArticles(connection.prepare(insertArticlesSql(insertBatch))),
           m_markRead(connection.prepare(QStringLiteral("UPDATE a.records SET InleesDatum = ? WHERE AutoId = ?")))
     {
         loadGroups();
         loadUnits();
         loadArticles();
+        m_pending.reserve(insertBatch);
     }
 
+    // Lines that add an article wait in a batch until flush(); the prepared lines must live
+    // until then. Throws Failure for a new article that cannot be written.
     void write(const PreparedLine &prepared, PricatResult &result);
+    void flush();
     int moveObsolete();
 
 private:
+    // The texts in UTF-8, as the table stores them.
+    struct NewArticle {
+        const PreparedLine *prepared;
+        int position;  // in m_articles
+        qint64 unit;  // 0 for none
+        qint64 group;
+        QByteArray number;
+        QByteArray description;       // in lower case when asked
+        QByteArray shortDescription;  // the same, cut to its field
+        QByteArray ean;
+    };
+
     void setAside(const PreparedLine &prepared, PricatResult &result, PricatResult::SetAside::Reason reason);
     void loadGroups();
     void loadUnits();
     void loadArticles();
     qint64 groupFor(const QString &group);
     qint64 findOrAddGroup(const QString &group);
-    QVariant unitFor(const QString &useUnit);
+    qint64 unitFor(const QString &useUnit);
     qint64 findOrAddUnit(const QString &useUnit);
+    // The position in m_articles of the supplier's article with this number, also when it is
+    // still waiting to be inserted; -1 for none.
+    int article(QStringView numberKey);
+    const QByteArray &priceDate(const PreparedLine &prepared) const
+    {
+        return prepared.priceDate ? *prepared.priceDate : m_importDate;
+    }
+    void bindNewArticle(Sqlite::Statement &statement, int first, const NewArticle &article);
+    void insertOneByOne();
 
     Sqlite::Connection &m_connection;
     const PricatProcessor::Input &m_input;
@@ -267,18 +367,16 @@ private:
     Sqlite::Statement m_updateArticle;
     Sqlite::Statement m_updatePrices;  // the bar code is unchanged: its indexes stay as they are
     Sqlite::Statement m_insertArticle;
+    Sqlite::Statement m_insertArticles;  // insertBatch rows
+    Sqlite::Statement m_markRead;  // keeps a set-aside line's article out of "Vervallen"
     QHash<QString, qint64> m_groupByName;
     QSet<qint64> m_groupIds;
     QHash<QString, qint64> m_unitByAbbreviation;
-    QHash<QString, qint64> m_groupForText;  // as the catalogue writes them
-    QHash<QString, qint64> m_unitForText;
-    struct Article {
-        qint64 autoId = 0;
-        QString ean;
-    };
-    QHash<QString, Article> m_articleByNumber;
-    QString m_importDate;
-    Sqlite::Statement m_markRead;  // keeps a set-aside line's article out of "Vervallen"
+    TextMap<qint64> m_groupForText;  // as the catalogue writes them
+    TextMap<qint64> m_unitForText;
+    ArticleIndex m_articles;
+    std::vector<NewArticle> m_pending;  // in m_articles without AutoId until flush()
+    QByteArray m_importDate;
 };
 
 void Writer::loadGroups()
@@ -302,19 +400,34 @@ void Writer::loadArticles()
     Sqlite::Statement articles = m_connection.prepare(
         QStringLiteral("SELECT AutoId, Artikelnr, EAN_Nummer FROM a.records WHERE IdLeverancier = ? ORDER BY AutoId DESC"));
     articles.bind(1, m_input.supplier);
-    m_articleByNumber.reserve(m_input.lines.rowCount());
-    while (articles.step())
-        m_articleByNumber.insert(key(articles.text(1)), Article{articles.int64(0), articles.text(2)});
-    m_importDate = m_input.importDate.toString(Qt::ISODate);
+    m_articles.reserve(std::size_t(m_input.lines.rowCount()));
+    QString number;
+    QString ean;
+    while (articles.step()) {
+        if (!widenAscii(articles.utf8(1), true, number))
+            number = key(articles.text(1));
+        if (!widenAscii(articles.utf8(2), false, ean))
+            ean = articles.text(2);
+        m_articles.insert(number, articles.int64(0), ean);
+    }
+    m_importDate = m_input.importDate.toString(Qt::ISODate).toUtf8();
+}
+
+int Writer::article(QStringView numberKey)
+{
+    const int found = m_articles.find(numberKey);
+    if (found >= 0 && m_articles.autoId(found) == notWritten)
+        flush();
+    return found;
 }
 
 // The line is not written; an article it may stand for still counts as delivered.
 void Writer::setAside(const PreparedLine &prepared, PricatResult &result, PricatResult::SetAside::Reason reason)
 {
     result.setAside.append({reason, prepared.line->fileLine, fullNumber(*prepared.line), prepared.implausible});
-    const auto existing = m_articleByNumber.constFind(prepared.numberKey);
-    if (existing != m_articleByNumber.cend()) {
-        m_markRead.bindAll({m_importDate, existing->autoId});
+    if (const int existing = article(prepared.numberKey()); existing >= 0) {
+        m_markRead.bindUtf8(1, m_importDate);
+        m_markRead.bindInt64(2, m_articles.autoId(existing));
         m_markRead.run();
     }
 }
@@ -344,10 +457,10 @@ qint64 Writer::findOrAddGroup(const QString &group)
 }
 
 // A line without use unit gets no unit, rather than a unit without a name.
-QVariant Writer::unitFor(const QString &useUnit)
+qint64 Writer::unitFor(const QString &useUnit)
 {
     if (useUnit.isEmpty())
-        return {};
+        return 0;
     return remembered(m_unitForText, useUnit, [this](const QString &text) { return findOrAddUnit(text); });
 }
 
@@ -375,56 +488,115 @@ void Writer::write(const PreparedLine &prepared, PricatResult &result)
     case Kind::ImplausiblePrice: setAside(prepared, result, PricatResult::SetAside::Reason::ImplausiblePrice); return;
     case Kind::Write: break;
     }
-    const QString &priceDate = prepared.priceDate ? *prepared.priceDate : m_importDate;
     if (!prepared.priceDate)
         ++result.importDateUsed;
-    const double purchase = prepared.purchase;
-    const double sales = prepared.sales;
-    const QString &ean = prepared.ean;
-    const QString &numberKey = prepared.numberKey;
-    const auto existing = m_articleByNumber.find(numberKey);
-    if (existing != m_articleByNumber.end()) {
-        if (existing->ean == ean) {
-            m_updatePrices.bindAll({purchase, sales, priceDate, m_importDate, existing->autoId});
-            m_updatePrices.run();
-        } else {
-            m_updateArticle.bindAll({purchase, sales, priceDate, textValue(ean), m_importDate, existing->autoId});
-            m_updateArticle.run();
-            existing->ean = ean;
-        }
+    if (const int existing = article(prepared.numberKey()); existing >= 0) {
+        const bool newEan = m_articles.ean(existing) != prepared.ean;
+        const QByteArray ean = newEan ? prepared.ean.toUtf8() : QByteArray();  // bound, so alive until run()
+        Sqlite::Statement &update = newEan ? m_updateArticle : m_updatePrices;
+        int index = 1;
+        update.bindDouble(index++, prepared.purchase);
+        update.bindDouble(index++, prepared.sales);
+        update.bindUtf8(index++, priceDate(prepared));
+        if (newEan)
+            bindText(update, index++, ean);
+        update.bindUtf8(index++, m_importDate);
+        update.bindInt64(index++, m_articles.autoId(existing));
+        update.run();
+        if (newEan)
+            m_articles.setEan(existing, prepared.ean);
         ++result.updated;
         return;
     }
-    const QString &description = prepared.description;
-    const qint64 groupId = groupFor(prepared.group);
-    const QVariant unit = unitFor((*prepared.line)[ImportTable::Gebruikseenheid]);
-    m_insertArticle.bindAll({textValue(prepared.number), unit, textValue(description.left(shortDescriptionSize)),
-                             textValue(description), purchase, sales, groupId, m_input.supplier, priceDate, textValue(ean),
-                             m_importDate});
-    m_insertArticle.run();
-    m_articleByNumber.insert(numberKey, Article{m_connection.lastInsertRowid(), ean});
+    const qint64 group = groupFor(prepared.group);
+    const qint64 unit = unitFor((*prepared.line)[ImportTable::Gebruikseenheid]);
+    const QString &description = (*prepared.line)[ImportTable::Omschrijving];
+    const QString stored = m_input.lowercase ? description.toLower() : description;
+    const QByteArray utf8 = stored.toUtf8();
+    const int position = m_articles.insert(prepared.numberKey(), notWritten, prepared.ean);
+    m_pending.push_back({&prepared, position, unit, group, prepared.number.toUtf8(), utf8,
+                         stored.size() > shortDescriptionSize ? stored.left(shortDescriptionSize).toUtf8() : utf8,
+                         prepared.ean.toUtf8()});
     ++result.added;
+    if (int(m_pending.size()) == insertBatch)
+        flush();
+}
+
+void Writer::bindNewArticle(Sqlite::Statement &statement, int first, const NewArticle &article)
+{
+    const PreparedLine &prepared = *article.prepared;
+    int index = first;
+    bindText(statement, index++, article.number);
+    if (article.unit == 0)
+        statement.bindNull(index++);
+    else
+        statement.bindInt64(index++, article.unit);
+    bindText(statement, index++, article.shortDescription);
+    bindText(statement, index++, article.description);
+    statement.bindDouble(index++, prepared.purchase);
+    statement.bindDouble(index++, prepared.sales);
+    statement.bindInt64(index++, article.group);
+    statement.bindInt64(index++, m_input.supplier);
+    statement.bindUtf8(index++, priceDate(prepared));
+    bindText(statement, index++, article.ean);
+    statement.bindUtf8(index++, m_importDate);
+}
+
+// One row at a time, so that a row the engine refuses names its own line.
+void Writer::insertOneByOne()
+{
+    for (const NewArticle &article : m_pending) {
+        try {
+            bindNewArticle(m_insertArticle, 1, article);
+            m_insertArticle.run();
+        } catch (const EngineError &error) {
+            throw PricatProcessor::Failure(article.prepared->line->fileLine, error.message());
+        }
+        m_articles.setAutoId(article.position, m_connection.lastInsertRowid());
+    }
+}
+
+void Writer::flush()
+{
+    if (m_pending.empty())
+        return;
+    if (int(m_pending.size()) < insertBatch) {
+        insertOneByOne();
+    } else {
+        try {
+            for (int row = 0; row < insertBatch; ++row)
+                bindNewArticle(m_insertArticles, 1 + row * articleParameters, m_pending[row]);
+            m_insertArticles.run();
+        } catch (const EngineError &error) {
+            // A refused row undoes only this statement: done again row by row, the refusal names its line.
+            if (!m_connection.inTransaction())
+                throw PricatProcessor::Failure(m_pending.front().prepared->line->fileLine, error.message());
+            insertOneByOne();
+            throw PricatProcessor::Failure(m_pending.front().prepared->line->fileLine, error.message());
+        }
+        // The rows got consecutive numbers, the last one reported.
+        qint64 autoId = m_connection.lastInsertRowid() - insertBatch;
+        for (const NewArticle &article : m_pending)
+            m_articles.setAutoId(article.position, ++autoId);
+    }
+    m_pending.clear();
 }
 
 // Articles a catalogue delivered before but this one did not.
 int Writer::moveObsolete()
 {
+    flush();
     Sqlite::Statement move = m_connection.prepare(QStringLiteral(
         "UPDATE a.records SET OpslagCode = ? WHERE IdLeverancier = ? AND InleesDatum IS NOT NULL AND InleesDatum < ? "
         "AND (OpslagCode IS NULL OR OpslagCode <> ?)"));
-    move.bindAll({m_input.obsoleteGroup, m_input.supplier, m_importDate, m_input.obsoleteGroup});
+    move.bindAll({m_input.obsoleteGroup, m_input.supplier, QString::fromUtf8(m_importDate), m_input.obsoleteGroup});
     move.run();
     return m_connection.changes();
 }
 
 } // namespace
 
-QString PricatProcessor::storedEan(const QString &gtin)
-{
-    if (gtin.size() == 14 && gtin.startsWith(QLatin1Char('0')))
-        return gtin.mid(1);
-    return gtin.left(eanSize);
-}
+QString PricatProcessor::storedEan(const QString &gtin) { return storedEanOf(gtin).toString(); }
 
 // The texts are converted on a second thread while this one writes: the two take about as
 // long. Only this thread touches the tables and the progress.
@@ -470,6 +642,7 @@ PricatResult PricatProcessor::run(const Input &input, MaintenanceProgress *progr
                     progress->keepResponsive();
                 }
             }
+            writer.flush();  // before the batch's lines go
         }
         if (preparerFailure)
             std::rethrow_exception(preparerFailure);

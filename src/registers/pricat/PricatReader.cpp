@@ -3,12 +3,12 @@
 #include "database/maintenance/MaintenanceProgress.h"
 
 #include <QFile>
-#include <QHash>
 
 #include <libxml/xmlreader.h>
 
 #include <array>
 #include <cstring>
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -92,6 +92,33 @@ ImportTable::Field fieldOf(Name name)
 
 bool isOneOf(Name name, Name a, Name b) { return name == a || name == b; }
 
+// The names of the elements by the pointer the parser's dictionary gives each distinct name: a
+// small open-addressed table, as a file uses a few dozen names over and over.
+class NameCache {
+public:
+    Name find(const xmlChar *localName)
+    {
+        std::size_t slot = (reinterpret_cast<std::uintptr_t>(localName) >> 3) & (tableSize - 1);
+        for (; m_keys[slot]; slot = (slot + 1) & (tableSize - 1)) {
+            if (m_keys[slot] == localName)
+                return m_names[slot];
+        }
+        const Name name = PricatReader::nameOf(QByteArrayView(reinterpret_cast<const char *>(localName)));
+        if (m_used < tableSize / 2) {  // beyond that a name is looked up in the list each time
+            m_keys[slot] = localName;
+            m_names[slot] = name;
+            ++m_used;
+        }
+        return name;
+    }
+
+private:
+    static constexpr std::size_t tableSize = 512;
+    std::array<const xmlChar *, tableSize> m_keys{};
+    std::array<Name, tableSize> m_names{};
+    std::size_t m_used = 0;
+};
+
 int readDevice(void *context, char *buffer, int length)
 {
     const qint64 read = static_cast<QIODevice *>(context)->read(buffer, length);
@@ -130,6 +157,20 @@ bool isBlank(const char *text)
     return true;
 }
 
+// The white space QString::trimmed() takes away, as far as it is ASCII.
+bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool isAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+
+// Fields whose texts a catalogue repeats from line to line (units, groups, dates, factors); each
+// distinct text is converted once and shared. Bounded, for a catalogue that never repeats them.
+constexpr int sharedTextsPerField = 1024;
+
+bool repeatsTexts(ImportTable::Field field)
+{
+    return field != ImportTable::EAN && field != ImportTable::Artikelnummer && field != ImportTable::Omschrijving;
+}
+
 } // namespace
 
 QString PricatReader::wrongFileText() { return QStringLiteral("Dit is waarschijnlijk een onjuist PRICAT bestand!"); }
@@ -146,6 +187,7 @@ PricatReader::Name PricatReader::nameOf(QByteArrayView elementName)
 void PricatReader::reset()
 {
     m_table.clear();
+    m_sharedTexts = {};
     m_path.clear();
     m_openLines = 0;
     m_linePending = false;
@@ -181,16 +223,16 @@ bool PricatReader::read(QIODevice &device, MaintenanceProgress *progress)
     const qint64 size = device.size();
     if (progress)
         progress->start(size > 0 ? size : 0);
-    // No network, no entity substitution, no external DTD: a DOCTYPE is refused below.
-    std::unique_ptr<xmlTextReader, ReaderDeleter> reader(
-        xmlReaderForIO(readDevice, closeDevice, &device, nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_COMPACT));
+    // No network, no entity substitution, no external DTD: a DOCTYPE is refused below. Blank
+    // texts between elements count for nothing, so the parser need not report them.
+    std::unique_ptr<xmlTextReader, ReaderDeleter> reader(xmlReaderForIO(
+        readDevice, closeDevice, &device, nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_COMPACT | XML_PARSE_NOBLANKS));
     if (!reader)
         return fail(wrongFileText());
     ParseError error;
     xmlTextReaderSetStructuredErrorHandler(reader.get(), noteError, &error);
 
-    // Element names come from the parser's dictionary: one pointer per distinct name.
-    QHash<const xmlChar *, Name> names;
+    NameCache names;
     int tags = 0;
     int status = 0;
     while ((status = xmlTextReaderRead(reader.get())) == 1) {
@@ -200,11 +242,7 @@ bool PricatReader::read(QIODevice &device, MaintenanceProgress *progress)
             return fail(QStringLiteral("Dit PRICAT bestand bevat een DTD of entiteitdeclaraties en wordt daarom niet "
                                        "ingelezen (regel %1).").arg(xmlTextReaderGetParserLineNumber(reader.get())));
         case XML_READER_TYPE_ELEMENT: {
-            const xmlChar *localName = xmlTextReaderConstLocalName(reader.get());
-            auto known = names.constFind(localName);
-            if (known == names.cend())
-                known = names.insert(localName, nameOf(QByteArrayView(reinterpret_cast<const char *>(localName))));
-            startElement(*known, xmlGetLineNo(xmlTextReaderCurrentNode(reader.get())));
+            startElement(names.find(xmlTextReaderConstLocalName(reader.get())), [&reader] { return xmlGetLineNo(xmlTextReaderCurrentNode(reader.get())); });
             if (xmlTextReaderIsEmptyElement(reader.get()))
                 endElement();
             if (progress && ++tags % progressEveryTags == 0) {
@@ -238,13 +276,13 @@ bool PricatReader::read(QIODevice &device, MaintenanceProgress *progress)
 }
 
 // The rules run in this order, each on the name as the rules before it left it.
-void PricatReader::startElement(Name name, qint64 fileLine)
+template <typename Line> void PricatReader::startElement(Name name, Line fileLine)
 {
     m_startTagSeen = true;
     Open open;
     if (isOneOf(name, Name::PricatLine, Name::TradeItemLine)) {
         m_linePending = true;
-        m_pendingLine = fileLine;
+        m_pendingLine = fileLine();
         open.line = true;
         ++m_openLines;
     }
@@ -307,33 +345,67 @@ void PricatReader::startElement(Name name, qint64 fileLine)
         if (open.field != ImportTable::FieldCount)
             open.target = Target::Field;
     }
-    m_path.append(open);
+    m_path.push_back(open);
 }
 
 void PricatReader::endElement()
 {
-    if (m_path.isEmpty())
+    if (m_path.empty())
         return;
-    if (m_path.last().line)
+    if (m_path.back().line)
         --m_openLines;
-    m_path.removeLast();
+    m_path.pop_back();
 }
 
 // Texts outside a catalogue line (a header date, say) belong to no row and are passed over.
 bool PricatReader::wantsText() const
 {
-    return !m_path.isEmpty() && (m_path.last().target != Target::None || (m_linePending && m_openLines > 0));
+    return !m_path.empty() && (m_path.back().target != Target::None || (m_linePending && m_openLines > 0));
+}
+
+QString PricatReader::textValue(ImportTable::Field field, const char *utf8)
+{
+    // Most texts have plain ASCII ends and no line break: then trimming the bytes is the same.
+    const char *begin = utf8;
+    const char *end = utf8 + std::strlen(utf8);
+    while (begin < end && isAsciiSpace(*begin))
+        ++begin;
+    while (end > begin && isAsciiSpace(end[-1]))
+        --end;
+    const auto size = qsizetype(end - begin);
+    const bool plain = begin == end || (isAscii(*begin) && isAscii(end[-1]) && !std::memchr(begin, '\n', size)
+                                        && !std::memchr(begin, '\r', size));
+    if (!plain) {
+        // The parser has already turned each CR LF into one LF; a line break reads as a blank.
+        QString value = QString::fromUtf8(utf8).trimmed();
+        value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return value;
+    }
+    if (field == ImportTable::FieldCount || !repeatsTexts(field))
+        return QString::fromUtf8(begin, size);
+    SharedTexts &shared = m_sharedTexts[field];
+    // Once full, the texts are only looked up while that pays (prices, say, hardly repeat).
+    if (shared.texts.size() >= std::size_t(sharedTextsPerField) && shared.misses > shared.hits)
+        return QString::fromUtf8(begin, size);
+    const std::string_view bytes(begin, std::size_t(size));
+    const auto found = shared.texts.find(bytes);
+    if (found != shared.texts.end()) {
+        ++shared.hits;
+        return found->second;
+    }
+    ++shared.misses;
+    QString value = QString::fromUtf8(begin, size);
+    value.truncate(ImportTable::fieldSize(field));
+    if (shared.texts.size() < std::size_t(sharedTextsPerField))
+        shared.texts.emplace(bytes, value);
+    return value;
 }
 
 void PricatReader::text(const char *utf8)
 {
-    const Open &current = m_path.last();
-    // The parser has already turned each CR LF into one LF; a line break reads as a blank.
-    QString value = QString::fromUtf8(utf8).trimmed();
-    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))) {
-        value.replace(QLatin1Char('\r'), QLatin1Char(' '));
-        value.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    }
+    const Open &current = m_path.back();
+    QString value = textValue(current.target == Target::Field ? current.field : ImportTable::FieldCount, utf8);
     if (current.target == Target::Supplier)
         m_supplierGln = value;
     if (m_openLines == 0)

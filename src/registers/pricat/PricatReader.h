@@ -1,9 +1,12 @@
 #pragma once
 
 #include "registers/pricat/ImportTable.h"
+#include "registers/pricat/TextHash.h"
 
 #include <QString>
-#include <QVector>
+
+#include <array>
+#include <vector>
 
 class MaintenanceProgress;
 class QIODevice;
@@ -54,20 +57,28 @@ private:
     };
 
     void reset();
-    void startElement(Name name, qint64 fileLine);
+    template <typename Line> void startElement(Name name, Line fileLine);
     void endElement();
     bool wantsText() const;
     void text(const char *utf8);
+    // The text trimmed, its line breaks as blanks; a field's repeated texts shared.
+    QString textValue(ImportTable::Field field, const char *utf8);
     bool fail(const QString &problem);
 
     ImportTable &m_table;
-    QVector<Open> m_path;
+    std::vector<Open> m_path;
     int m_openLines = 0;
     bool m_linePending = false;
     qint64 m_pendingLine = 0;
     bool m_startTagSeen = false;
     QString m_supplierGln;
     QString m_problem;
+    struct SharedTexts {
+        BytesMap<QString> texts;
+        int hits = 0;
+        int misses = 0;
+    };
+    std::array<SharedTexts, ImportTable::FieldCount> m_sharedTexts;
 
     bool m_supplierContext = false;
     bool m_useUnitContext = false;

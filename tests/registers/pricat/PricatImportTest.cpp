@@ -324,6 +324,65 @@ TEST_F(PricatImportTest, FailingLineRollsEverythingBackAndNamesItsLine)
     EXPECT_TRUE(system->wwTable_Eh.isEmpty());
 }
 
+QByteArray numbered(int i) { return QByteArrayLiteral("N-") + QByteArray::number(i).rightJustified(3, '0'); }
+
+// Lines N-000, N-001, ...: line i stands on line i + 4 of the file.
+QByteArray numberedLines(int count)
+{
+    QByteArray lines;
+    for (int i = 0; i < count; ++i)
+        lines += line(numbered(i), QByteArrayLiteral("Artikel ") + QByteArray::number(i));
+    return lines;
+}
+
+TEST_F(PricatImportTest, ManyNewArticlesKeepTheCatalogueOrderAndALaterLineUpdatesAnEarlierOne)
+{
+    QByteArray lines = numberedLines(100);
+    const QByteArray net = "<NetUnitPrice><Price>1,50</Price></NetUnitPrice>";
+    // the same article again: soon after its first line, in another case, and much later
+    lines += line("N-005", "Artikel 5", net) + line("n-010", "Artikel 10", net) + line("N-040", "Artikel 40", net);
+    lines.insert(lines.indexOf("<PricatLine><SuppliersTradeItemIdentification>N-020"), line("N-012", "Artikel 12", net));
+    const std::optional<PricatResult> result = importFile(writeCatalogue(QStringLiteral("many.xml"), catalogue(lines)), firstDay);
+    ASSERT_TRUE(result.has_value()) << messages.lastText().toStdString();
+    EXPECT_EQ(result->added, 100);
+    EXPECT_EQ(result->updated, 4);
+    EXPECT_EQ(articleCount(), 100);
+    const qint64 first = article(QStringLiteral("N-000"), QStringLiteral("AutoId")).toLongLong();
+    for (int i = 0; i < 100; ++i) {
+        const QString stored = QString::fromLatin1(numbered(i));
+        EXPECT_EQ(article(stored, QStringLiteral("AutoId")).toLongLong(), first + i) << i;
+        const bool repeated = i == 5 || i == 10 || i == 12 || i == 40;
+        EXPECT_DOUBLE_EQ(article(stored, QStringLiteral("Inkoop")).toDouble(), repeated ? 1.5 : 0.0) << i;
+    }
+}
+
+TEST_F(PricatImportTest, NumbersMatchWithoutRegardToCaseBeyondAscii)
+{
+    ASSERT_TRUE(importFile(writeCatalogue(QStringLiteral("first.xml"), catalogue(line("ÉÉN-Ä1", "Eén"))), firstDay));
+    const std::optional<PricatResult> again =
+        importFile(writeCatalogue(QStringLiteral("again.xml"), catalogue(line("één-ä1", "Eén"))), laterDay);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->updated, 1);
+    EXPECT_EQ(again->added, 0);
+    EXPECT_EQ(articleCount(), 1);
+}
+
+TEST_F(PricatImportTest, RefusedArticleAmongManyNamesItsOwnLine)
+{
+    {
+        Sqlite::Connection articles(dataFile(QStringLiteral("0Artik.db")), Sqlite::Connection::Mode::ReadWrite);
+        articles.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON records WHEN NEW.Artikelnr = 'N-045' "
+                                     "BEGIN SELECT RAISE(ABORT, 'geweigerd'); END"));
+    }
+    const QByteArray lines = numberedLines(100);
+    messages.clear();
+    EXPECT_FALSE(importFile(writeCatalogue(QStringLiteral("many.xml"), catalogue(lines)), firstDay).has_value());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("regel 49"))) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("geweigerd"))) << messages.lastText().toStdString();
+    EXPECT_EQ(articleCount(), 0);
+}
+
 TEST_F(PricatImportTest, MalformedFileIsRefusedWithItsMessage)
 {
     const QString path = writeCatalogue(QStringLiteral("wrong.xml"), "Dit is geen XML");

@@ -1,3 +1,4 @@
+#include "registers/pricat/ArticleIndex.h"
 #include "registers/pricat/PricatDate.h"
 #include "registers/pricat/PricatNumber.h"
 #include "registers/pricat/PricatProcessor.h"
@@ -46,3 +47,24 @@ TEST(PricatEanTest, FourteenDigitGtinWithLeadingZeroKeepsItsLastThirteen)
 }
 
 } // namespace
+
+TEST(ArticleIndexTest, FindsEveryNumberAsItGrowsAndKeepsTheLastOfEqualNumbers)
+{
+    ArticleIndex index;
+    EXPECT_EQ(index.find(u"a-1"), -1);
+    for (int i = 0; i < 1000; ++i)
+        index.insert(QStringLiteral("a-%1").arg(i), 10 + i, i % 2 ? QStringLiteral("87%1").arg(i) : QString());
+    index.insert(u"a-7", 5000, u"8700000000007");
+    for (int i = 0; i < 1000; ++i) {
+        const int position = index.find(QStringLiteral("a-%1").arg(i));
+        ASSERT_GE(position, 0) << i;
+        EXPECT_EQ(index.autoId(position), i == 7 ? 5000 : 10 + i);
+        EXPECT_EQ(index.ean(position), i == 7 ? QStringLiteral("8700000000007") : i % 2 ? QStringLiteral("87%1").arg(i) : QString());
+    }
+    EXPECT_EQ(index.find(u"a-1000"), -1);
+    EXPECT_EQ(index.find(u"A-1"), -1);  // the caller lowers the case
+    const int position = index.find(u"a-2");
+    index.setEan(position, u"8711111111111");
+    EXPECT_EQ(index.ean(position), QStringLiteral("8711111111111"));
+    EXPECT_EQ(index.autoId(position), 12);
+}
