@@ -8,6 +8,7 @@
 #include "database/EngineError.h"
 #include "database/TDm_DBFuncties.h"
 #include "estimating/ContractDocument.h"
+#include "estimating/print/QuoteContract.h"
 #include "estimating/EstimateCopy.h"
 #include "estimating/EstimateExports.h"
 #include "estimating/ProjectTransfer.h"
@@ -220,15 +221,17 @@ int contract(CommandContext &context)
     TDm_Begroten &module = *opened->module;
     QString problem;
     const Table &project = module.wwTable_Project;
-    if (!ContractDocument::calculate(module, adjust, project.value(QStringLiteral("Aanneemsom")).toDouble(),
-                                     inclVat, &problem)) {
+    const double desired = project.value(QStringLiteral("Aanneemsom")).toDouble();
+    if (!ContractDocument::calculate(module, adjust, desired, inclVat, &problem)) {
         context.err << problem << '\n';
         return 1;
     }
+    // The sums the quote of the same project prints.
+    const ContractDocument::Sums sums = QuoteContract::sums(module, adjust, desired, inclVat);
     // The presets of the window go into the document; the project itself stays as it was.
     ContractDocument::presetProject(module);
-    const ContractDocument::Record record = ContractDocument::startRecord(
-        ContractDocument::contractSums(module.calculation()), module.wwTable_Klanten.value(QStringLiteral("Naam")).toString());
+    const ContractDocument::Record record =
+        ContractDocument::startRecord(sums, module.wwTable_Klanten.value(QStringLiteral("Naam")).toString());
     QTextDocument document;
     int pages = 0;
     const bool written =

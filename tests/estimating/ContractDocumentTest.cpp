@@ -1,5 +1,6 @@
 #include "DemoAdministration.h"
 
+#include "core/Money.h"
 #include "core/OutputFile.h"
 #include "documents/report/Page.h"
 #include "documents/report/PageItem.h"
@@ -7,6 +8,8 @@
 #include "documents/rtf/Rtf.h"
 #include "estimating/ContractDocument.h"
 #include "estimating/TDm_Begroten.h"
+#include "estimating/print/EstimatePrint.h"
+#include "estimating/print/QuoteContract.h"
 #include "support/Administration.h"
 
 #include <QFile>
@@ -14,6 +17,7 @@
 #include <QTextDocument>
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -134,9 +138,9 @@ TEST_F(ContractDemoTest, demoProjectContractReadsRight)
     ASSERT_TRUE(ContractDocument::calculate(module, false, 0, false, &problem));
     ContractDocument::presetProject(module);
     const ContractDocument::Record record =
-        ContractDocument::startRecord(ContractDocument::contractSums(module.calculation()), "A. Bakker");
-    EXPECT_DOUBLE_EQ(record.sums.exclBtw, 10867.47);  // as project-totals gives it
-    EXPECT_DOUBLE_EQ(record.sums.totaal, 13149.64);
+        ContractDocument::startRecord(QuoteContract::sums(module, false, 0, false), "A. Bakker");
+    EXPECT_DOUBLE_EQ(record.sums.exclBtw, 10867.49);  // as the quote prints it
+    EXPECT_DOUBLE_EQ(record.sums.totaal, 13149.66);
     QTextDocument document;
     ASSERT_TRUE(ContractDocument::fill(rtf, ContractDocument::placeholders(module, record), &document, &problem));
     module.wwTable_Project.cancel();
@@ -147,8 +151,8 @@ TEST_F(ContractDemoTest, demoProjectContractReadsRight)
         words << item->lines;
     const QString text = words.join(' ').simplified();
     EXPECT_TRUE(text.contains("Opdracht 1002 aan A. Bakker")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Aanneemsom 10867,47 BTW 2282,17 totaal 13149,64")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Zegge: dertienduizend eenhonderd negenenveertig euro 64 ect")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Aanneemsom 10867,49 BTW 2282,17 totaal 13149,66")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Zegge: dertienduizend eenhonderd negenenveertig euro 66 ect")) << text.toStdString();
 
     const CliRun pdf = cli({"contract", "1002", rtf, "--to", "pdf", path("opdracht.pdf")});
     ASSERT_EQ(pdf.code, 0) << pdf.err.toStdString();
@@ -156,6 +160,86 @@ TEST_F(ContractDemoTest, demoProjectContractReadsRight)
     const CliRun missing = cli({"contract", "1002", path("GEEN.RTF"), "--to", "txt", path("x.txt")});
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(missing.err, QDir::toNativeSeparators(path("GEEN.RTF")) + " niet gevonden\n");
+}
+
+// The contract states the sums of the quote of the same project, to the cent, also adjusted.
+TEST_F(ContractDemoTest, contractSumsAreThePrintedQuoteTotals)
+{
+    const QString rtf = path("OPDRACHT.RTF");
+    QFile file(rtf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Aanneemsom [EXCLUSIEF] BTW [BTW] totaal [TOTAAL]\\par Zegge: [ZEGGE]\\par}");
+    file.close();
+
+    struct Case {
+        const char *name;
+        bool adjust;
+        double desired;
+        bool desiredInclVat;
+    };
+    const Case cases[] = {
+        {"as calculated", false, 0, false},
+        {"desired sum excl. VAT", true, 12345.67, false},
+        {"desired sum incl. VAT", true, 14000.01, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<ContractDocument::Sums> sums;
+        QStringList printed;
+        {
+            Administration administration(path());
+            TDm_Begroten module(administration.dbf, administration.system);
+            ASSERT_TRUE(module.goToProjectNumber("1002"));
+            // The quote as the print window makes it.
+            EstimatePrintOptions options;
+            options.document = EstimateDocument::Offerte;
+            options.amounts = EstimatePrintOptions::defaultAmounts(EstimateDocument::Offerte);
+            options.vat = VatChoice::Exclusief;
+            options.aanpassen = c.adjust;
+            options.desiredSum = c.desired;
+            options.desiredInclVat = c.desiredInclVat;
+            EstimatePrint quote(module, options);
+            const std::optional<report::PageModel> pages = quote.build();
+            ASSERT_TRUE(pages);
+            for (int page = 0; page < pages->pageCount(); ++page)
+                for (const report::TextItem *item : pages->page(page).itemsOf<report::TextItem>())
+                    printed << item->text;
+            sums = QuoteContract::sums(module, c.adjust, c.desired, c.desiredInclVat);
+            // The sum the command line adjusts to.
+            module.wwTable_Project.edit();
+            module.wwTable_Project.setValue("Aanneemsom", c.desired);
+            module.wwTable_Project.post();
+        }
+        // The amount printed after a label of the totals block.
+        const auto after = [&printed](const char *label) {
+            const qsizetype at = printed.lastIndexOf(QString::fromUtf8(label));
+            return at < 0 || at + 1 >= printed.size() ? QString() : printed[at + 1];
+        };
+        const QString excl = after("Totaal excl. BTW"), incl = after("Totaal incl. BTW");
+        ASSERT_FALSE(excl.isEmpty()) << printed.join('|').toStdString();
+        EXPECT_EQ(Money::format(sums->exclBtw), excl);
+        EXPECT_EQ(Money::format(sums->totaal), incl);
+        EXPECT_DOUBLE_EQ(sums->btw, Money::round(sums->totaal - sums->exclBtw));
+        if (c.adjust)
+            EXPECT_EQ(Money::format(c.desiredInclVat ? sums->totaal : sums->exclBtw), Money::format(c.desired));
+
+        QStringList arguments{"contract", "1002", rtf, "--to", "txt", path("contract.txt")};
+        if (c.adjust)
+            arguments << "--adjust";
+        if (c.desiredInclVat)
+            arguments << "--incl-btw";
+        const CliRun run = cli(arguments);
+        ASSERT_EQ(run.code, 0) << run.err.toStdString();
+        QFile written(path("contract.txt"));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(written.readAll()).simplified();
+        const QString amounts = QStringLiteral("Aanneemsom %1 BTW %2 totaal %3")
+                                    .arg(ContractDocument::amountText(sums->exclBtw), ContractDocument::amountText(sums->btw),
+                                         ContractDocument::amountText(sums->totaal));
+        EXPECT_TRUE(text.contains(amounts)) << text.toStdString() << " / " << amounts.toStdString();
+        EXPECT_TRUE(text.contains("Zegge: " + ContractDocument::amountInWords(sums->totaal))) << text.toStdString();
+        EXPECT_TRUE(run.out.contains(Money::format(sums->totaal))) << run.out.toStdString();
+    }
 }
 
 } // namespace

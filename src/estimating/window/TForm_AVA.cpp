@@ -4,6 +4,7 @@
 #include "database/EngineError.h"
 #include "estimating/EstimateExports.h"
 #include "estimating/TDm_Begroten.h"
+#include "estimating/print/QuoteContract.h"
 #include "frame/ShowModal.h"
 #include "frame/data/DataSource.h"
 #include "frame/data/DbEdit.h"
@@ -35,7 +36,7 @@ QLineEdit *readOnly(const QString &text, QWidget *parent)
 
 } // namespace
 
-TForm_AVA::TForm_AVA(TDm_Begroten &module, QWidget *parent) : TBasisForm(parent), m_module(module)
+TForm_AVA::TForm_AVA(TDm_Begroten &module, const ContractDocument::Sums &sums, QWidget *parent) : TBasisForm(parent), m_module(module)
 {
     setObjectName(QStringLiteral("TForm_AVA"));
     setWindowTitle(QStringLiteral("Formulieren"));
@@ -43,8 +44,7 @@ TForm_AVA::TForm_AVA(TDm_Begroten &module, QWidget *parent) : TBasisForm(parent)
     const Table &customer = module.wwTable_Klanten;
     const TDm_System &system = module.system();
     ContractDocument::presetProject(module);
-    m_record = ContractDocument::startRecord(ContractDocument::contractSums(module.calculation()),
-                                             customer.value(QStringLiteral("Naam")).toString());
+    m_record = ContractDocument::startRecord(sums, customer.value(QStringLiteral("Naam")).toString());
     m_source = new DataSource(&project, this);
 
     const auto c = [&](const char *field) { return customer.value(QLatin1String(field)).toString(); };
@@ -186,18 +186,21 @@ void TForm_AVA::open(QWidget *parent, TDm_Begroten &module, bool adjust, double 
     if (!module.isReady() || module.wwTable_Project.isEmpty())
         return;
     QString problem;
+    ContractDocument::Sums sums;
     try {
         if (!ContractDocument::calculate(module, adjust, desired, desiredInclVat, &problem)) {
             // Shown, and the sum left as calculated.
             Dlg::warning(problem);
             module.calculation().Aanpassen = false;
             module.calculation().AanpasFactor = 1.0;
+            adjust = false;
         }
+        sums = QuoteContract::sums(module, adjust, desired, desiredInclVat);
     } catch (const EngineError &error) {
         Dlg::error(QStringLiteral("De projecttotalen zijn niet berekend.\r\n") + error.message());
         return;
     }
-    TForm_AVA window(module, parent);
+    TForm_AVA window(module, sums, parent);
     showModal(&window);
 }
 

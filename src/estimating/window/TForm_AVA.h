@@ -17,13 +17,12 @@ class TForm_AVA final : public TBasisForm {
     Q_OBJECT
 
 public:
-    // The contract sum comes from the module's calculation context: the project totals at factor
-    // 1 with the adjustment flag and factor (ContractDocument::calculate).
-    TForm_AVA(TDm_Begroten &module, QWidget *parent = nullptr);
+    // Shows sums as the contract sums (those of the project's quote, QuoteContract::sums).
+    TForm_AVA(TDm_Begroten &module, const ContractDocument::Sums &sums, QWidget *parent = nullptr);
 
-    // Opens the window modally for the module's current project, after computing the project
-    // totals; with adjust the contract sum is brought to desired (including VAT when
-    // desiredInclVat), as the print window's options "Aanpassen" and "Inclusief BTW" say.
+    // Opens the window modally for the module's current project with the sums its quote prints;
+    // with adjust the quote is brought to desired (including VAT when desiredInclVat), as the
+    // print window's options "Aanpassen" and "Inclusief BTW" say.
     static void open(QWidget *parent, TDm_Begroten &module, bool adjust = false, double desired = 0,
                      bool desiredInclVat = false);
 

@@ -2,6 +2,7 @@
 
 #include "estimating/ContractDocument.h"
 #include "estimating/TDm_Begroten.h"
+#include "estimating/print/QuoteContract.h"
 #include "estimating/window/TForm_AVA.h"
 #include "frame/data/DbEdit.h"
 #include "frame/data/TRtfEditor.h"
@@ -72,13 +73,14 @@ protected:
 
 TEST_F(ContractWindowTest, showsTheContractSumAndFillsTheTemplateIntoTheEditor)
 {
-    TForm_AVA window(*module);
+    TForm_AVA window(*module, QuoteContract::sums(*module, false, 0, false));
     showActive(window);
     renderForReview(window, "TForm_AVA");
     EXPECT_EQ(window.windowTitle(), "Formulieren");
     const QStringList texts = lineTexts(window);
-    for (const char *shown : {"1002", "A. Bakker", "10867,47", "2282,17", "13149,64",
-                              "dertienduizend eenhonderd negenenveertig euro 64 ect"})
+    // The sums of the quote: "Totaal excl. BTW 10.867,49", "Totaal incl. BTW 13.149,66".
+    for (const char *shown : {"1002", "A. Bakker", "10867,49", "2282,17", "13149,66",
+                              "dertienduizend eenhonderd negenenveertig euro 66 ect"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(shown))) << shown;
     EXPECT_EQ(button(window, "Covo 2010")->toolTip(), "Start het afdrukken");
 
