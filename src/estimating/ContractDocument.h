@@ -28,6 +28,7 @@ QString amountInWords(double amount);
 // The contract sum from the totals of the last calculation (made with factor 1): the contract
 // total t and its VAT v, the provisional part s and its VAT sv, and the adjustment factor when
 // adjust is on. exclBtw and totaal are whole cents, btw is what lies between them.
+// The contract papers state the sums of the printed quote instead (QuoteContract::sums).
 struct Sums {
     double exclBtw = 0;
     double btw = 0;

@@ -220,8 +220,12 @@ TEST_F(ContractDemoTest, contractSumsAreThePrintedQuoteTotals)
         EXPECT_EQ(Money::format(sums->exclBtw), excl);
         EXPECT_EQ(Money::format(sums->totaal), incl);
         EXPECT_DOUBLE_EQ(sums->btw, Money::round(sums->totaal - sums->exclBtw));
-        if (c.adjust)
-            EXPECT_EQ(Money::format(c.desiredInclVat ? sums->totaal : sums->exclBtw), Money::format(c.desired));
+        // A desired sum excluding VAT is the printed total to the cent; including VAT the quote
+        // prints the VAT of its rounded net, which may miss the desired sum by a cent.
+        if (c.adjust && !c.desiredInclVat)
+            EXPECT_EQ(Money::format(sums->exclBtw), Money::format(c.desired));
+        if (c.desiredInclVat)
+            EXPECT_NEAR(sums->totaal, c.desired, 0.015);
 
         QStringList arguments{"contract", "1002", rtf, "--to", "txt", path("contract.txt")};
         if (c.adjust)
@@ -237,7 +241,7 @@ TEST_F(ContractDemoTest, contractSumsAreThePrintedQuoteTotals)
                                     .arg(ContractDocument::amountText(sums->exclBtw), ContractDocument::amountText(sums->btw),
                                          ContractDocument::amountText(sums->totaal));
         EXPECT_TRUE(text.contains(amounts)) << text.toStdString() << " / " << amounts.toStdString();
-        EXPECT_TRUE(text.contains("Zegge: " + ContractDocument::amountInWords(sums->totaal))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString("Zegge: " + ContractDocument::amountInWords(sums->totaal)).simplified())) << text.toStdString();
         EXPECT_TRUE(run.out.contains(Money::format(sums->totaal))) << run.out.toStdString();
     }
 }

@@ -36,7 +36,7 @@ QLineEdit *readOnly(const QString &text, QWidget *parent)
 
 } // namespace
 
-TForm_AVA::TForm_AVA(TDm_Begroten &module, const ContractDocument::Sums &sums, QWidget *parent) : TBasisForm(parent), m_module(module)
+TForm_AVA::TForm_AVA(TDm_Begroten &module, const ContractDocument::Sums &contractSums, QWidget *parent) : TBasisForm(parent), m_module(module)
 {
     setObjectName(QStringLiteral("TForm_AVA"));
     setWindowTitle(QStringLiteral("Formulieren"));
@@ -44,7 +44,7 @@ TForm_AVA::TForm_AVA(TDm_Begroten &module, const ContractDocument::Sums &sums, Q
     const Table &customer = module.wwTable_Klanten;
     const TDm_System &system = module.system();
     ContractDocument::presetProject(module);
-    m_record = ContractDocument::startRecord(sums, customer.value(QStringLiteral("Naam")).toString());
+    m_record = ContractDocument::startRecord(contractSums, customer.value(QStringLiteral("Naam")).toString());
     m_source = new DataSource(&project, this);
 
     const auto c = [&](const char *field) { return customer.value(QLatin1String(field)).toString(); };
