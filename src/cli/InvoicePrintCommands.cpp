@@ -179,8 +179,8 @@ int printNew(CommandContext &context, InvoiceBooking::Kind kind)
                 << QStringLiteral(" regels");
     if (invoice)
         context.out << QStringLiteral(", totaal ") << money(document.totals().total);
-    context.out << ", " << booked << ", " << model->pageCount() << QStringLiteral(" pagina's in ")
-                << options.value(pdfOption) << '\n';
+    context.out << ", " << booked << ", " << pagesText(model->pageCount()) << QStringLiteral(" in ") << options.value(pdfOption)
+                << '\n';
     return 0;
 }
 
@@ -255,13 +255,12 @@ int printReminders(CommandContext &context)
             return 1;
         }
     }
-    context.out << QStringLiteral("Herinneringen niveau %1: %2 klanten, %3 facturen, %4, %5 pagina's in %6\n")
+    context.out << QStringLiteral("Herinneringen niveau %1: %2 klanten, %3 facturen, %4, %5 in %6\n")
                        .arg(*level)
                        .arg(customers.size())
                        .arg(listed.size())
                        .arg(booked)
-                       .arg(model.pageCount())
-                       .arg(parsed->options.value(pdfOption));
+                       .arg(pagesText(model.pageCount()), parsed->options.value(pdfOption));
     return 0;
 }
 

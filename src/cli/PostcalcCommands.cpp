@@ -283,10 +283,9 @@ int printReport(CommandContext &context, bool invoice)
             return 1;
         }
     }
-    context.out << QStringLiteral("Factuur %1: totaal %2, %3 pagina's in %4, %5\n")
+    context.out << QStringLiteral("Factuur %1: totaal %2, %3 in %4, %5\n")
                        .arg(details.number, Formats::formatNumber(printed.totaal(), 2))
-                       .arg(model->pageCount())
-                       .arg(pdf, options->has(QStringLiteral("--book")) ? QStringLiteral("geboekt") : QStringLiteral("niet geboekt"));
+                       .arg(pagesText(model->pageCount()), pdf, options->has(QStringLiteral("--book")) ? QStringLiteral("geboekt") : QStringLiteral("niet geboekt"));
     return 0;
 }
 

@@ -19,6 +19,11 @@ void reportFilesNotOpened(CommandContext &context, const QString &files)
                        .arg(context.dbf.adminCode());
 }
 
+QString pagesText(int pages)
+{
+    return pages == 1 ? QStringLiteral("1 pagina") : QStringLiteral("%1 pagina's").arg(pages);
+}
+
 int writePdfDocument(CommandContext &context, const report::PageModel &model, const QString &path, const QString &what,
                      const QString &contents)
 {
@@ -28,6 +33,6 @@ int writePdfDocument(CommandContext &context, const report::PageModel &model, co
         return 1;
     }
     const QString counted = contents.isEmpty() ? QString() : contents + QStringLiteral(", ");
-    context.out << QStringLiteral("%1: %2%3 pagina's in %4\n").arg(what, counted).arg(model.pageCount()).arg(path);
+    context.out << QStringLiteral("%1: %2%3 in %4\n").arg(what, counted, pagesText(model.pageCount()), path);
     return 0;
 }

@@ -41,7 +41,10 @@ std::optional<OpenedRegister<Module>> openRegister(CommandContext &context, cons
     return opened;
 }
 
+// "1 pagina" or "N pagina's".
+QString pagesText(int pages);
+
 // Writes the document as PDF to path and says on out what it wrote:
-// "WHAT: [CONTENTS, ]N pagina's in PATH". Returns the exit code.
+// "WHAT: [CONTENTS, ]N pagina's in PATH ("1 pagina" for one)". Returns the exit code.
 int writePdfDocument(CommandContext &context, const report::PageModel &model, const QString &path, const QString &what,
                      const QString &contents = {});

@@ -1,5 +1,6 @@
 #include "cli/Command.h"
 
+#include "cli/RegisterAccess.h"
 #include "core/OutputFile.h"
 
 #include "documents/report/PageOutput.h"
@@ -76,7 +77,7 @@ int convertRtf(CommandContext &context)
     } else if (error.isEmpty()) {
         int pages = 0;
         written = writePdf(output, document, &pages, &error);
-        detail = pages == 1 ? QStringLiteral(" (1 pagina)") : QStringLiteral(" (%1 pagina's)").arg(pages);
+        detail = QStringLiteral(" (%1)").arg(pagesText(pages));
     }
     if (!written) {
         context.err << (error.isEmpty() ? QStringLiteral("Het bestand %1 kan niet worden geschreven.").arg(QDir::toNativeSeparators(output)) : error)

@@ -160,7 +160,7 @@ TEST_F(PostcalcCliTest, overviewsOfADemoProjectAgreeWithItsLines)
         const CliRun printed = run(QStringList{"print"} + kind + period + QStringList{"--pdf", pdf});
         ASSERT_EQ(printed.code, 0) << printed.err.toStdString();
         EXPECT_TRUE(isPdf(pdf));
-        EXPECT_TRUE(printed.out.contains(QStringLiteral("pagina's in"))) << printed.out.toStdString();
+        EXPECT_TRUE(printed.out.contains(QStringLiteral("pagina"))) << printed.out.toStdString();
     }
     EXPECT_EQ(run({"print", "mandays", number, "--from", "31-02-2026", "--to", "20-02-2026", "--pdf", path("x.pdf")}).code, 2);
     EXPECT_EQ(run({"print", "mandays", number, "--from", "09-02-2026", "--pdf", path("x.pdf")}).code, 2);

@@ -50,6 +50,8 @@ const QStringList quoteClosing{QStringLiteral("Wij hopen u hiermee een passende 
                                QStringLiteral("Groen & Grond Hoveniers B.V."), QStringLiteral("J. van der Groen")};
 const QStringList invoiceOpening{QStringLiteral("Geachte heer, mevrouw,"), QString(),
                                  QStringLiteral("Hierbij brengen wij u de volgende werkzaamheden in rekening voor [OMSCHRIJVING].")};
+const QStringList linesInvoiceOpening{QStringLiteral("Geachte heer, mevrouw,"), QString(),
+                                      QStringLiteral("Hierbij brengen wij u de volgende werkzaamheden en leveringen in rekening.")};
 const QStringList invoiceClosing{QStringLiteral("Wij danken u voor de opdracht en verzoeken u het totaalbedrag binnen 30 dagen over te "
                                                 "maken op onze rekening onder vermelding van het factuurnummer."),
                                  QString(), QStringLiteral("Met vriendelijke groet,"), QString(),
@@ -130,8 +132,13 @@ DocumentDemo::Summary DocumentDemo::install(TDm_System &system, TDm_Begroten &mo
         settings.setValue(p + QStringLiteral("LogoBreedte"), 50);
         settings.setValue(p + QStringLiteral("LogoHoogte"), 0);
     }
-    settings.setValue(QStringLiteral("AanhefTekst"), rtf(quoteOpening));
-    settings.setValue(QStringLiteral("SlotTekst"), rtf(quoteClosing));
+    // Quotes, invoices from an estimate, and invoices of open lines each have their own texts.
+    settings.setValue(QStringLiteral("OfferteAanhef"), rtf(quoteOpening));
+    settings.setValue(QStringLiteral("OfferteSlot"), rtf(quoteClosing));
+    settings.setValue(QStringLiteral("OffFactAanhef"), rtf(invoiceOpening));
+    settings.setValue(QStringLiteral("OffFactSlot"), rtf(invoiceClosing));
+    settings.setValue(QStringLiteral("AanhefTekst"), rtf(linesInvoiceOpening));
+    settings.setValue(QStringLiteral("SlotTekst"), rtf(invoiceClosing));
     // Layout files are named relative to DataPath, so the backups take them along.
     if (settings.value(QStringLiteral("DataPath")).toString().trimmed().isEmpty())
         settings.setValue(QStringLiteral("DataPath"), dir.absolutePath());

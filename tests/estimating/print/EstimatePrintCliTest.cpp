@@ -24,7 +24,7 @@ TEST_F(EstimatePrintCliTest, EveryDocumentOfADemoProjectPrints)
         const CliRun run = runCli({"--data", m_dir.path(), "print", "estimate", demoProject(demoRun), "--doc", doc, "--logo", "--pdf", pdf});
         EXPECT_EQ(run.code, 0) << doc << run.err.toStdString();
         EXPECT_TRUE(isPdf(pdf)) << doc;
-        EXPECT_TRUE(run.out.contains(QStringLiteral("pagina's in"))) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral("pagina"))) << run.out.toStdString();
     }
 }
 

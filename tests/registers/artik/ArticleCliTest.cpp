@@ -89,7 +89,7 @@ TEST_F(ArticleCliTest, PrintsArticleListPriceListAndGroups)
         {{"articles", "--group", "vaste planten"}, "Overzicht materialen: "},
         {{"articles", "--all", "--pricelist", "--incl-btw"}, "Prijslijst inclusief BTW: "},
         {{"articles", "--pricelist"}, "Prijslijst exclusief BTW: "},
-        {{"article-groups"}, "Overzicht materiaalgroepen: 1 pagina's"},
+        {{"article-groups"}, "Overzicht materiaalgroepen: 1 pagina"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());

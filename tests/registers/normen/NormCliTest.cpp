@@ -93,9 +93,9 @@ TEST_F(NormCliTest, PrintsNormsGroupsAndLocations)
         const char *title;
     } cases[] = {
         {{"norms", "--all", "--details"}, "Overzicht normen: "},
-        {{"norms", "--group", "30", "--same-page"}, "Overzicht normen: 1 pagina's"},
-        {{"groups"}, "Overzicht groepen: 1 pagina's"},
-        {{"locations"}, "Overzicht locaties: 1 pagina's"},
+        {{"norms", "--group", "30", "--same-page"}, "Overzicht normen: 1 pagina"},
+        {{"groups"}, "Overzicht groepen: 1 pagina"},
+        {{"locations"}, "Overzicht locaties: 1 pagina"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
