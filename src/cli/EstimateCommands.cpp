@@ -96,15 +96,8 @@ void print(QTextStream &out, const QString &key, double value, int decimals = Mo
 // throws and ends the command; lines with an empty or unknown VAT code are reported on err.
 void computeTotals(TDm_Begroten &module, QTextStream &err)
 {
-    module.ZetLocatieModus(module.projectLocatie());
-    EstimateCalculation &calculation = module.calculation();
-    calculation.surcharges = module.projectSurcharges();
-    calculation.AanpasFactor = 1.0;
-    calculation.Aanpassen = false;
-    calculation.OpslagenInPrijzen = false;
-    calculation.PrijzenInclBtw = false;
-    module.system().clearVatBreakdown();
-    module.BerekenProjectTotalen(calculation);
+    module.resetCalculation();
+    module.BerekenProjectTotalen(module.calculation());
     const QSet<QString> missing = module.ontbrekendeBtwCodes();
     QStringList codes(missing.begin(), missing.end());
     codes.sort();

@@ -120,15 +120,9 @@ ContractDocument::Sums ContractDocument::contractSums(const EstimateCalculation 
 
 bool ContractDocument::calculate(TDm_Begroten &module, bool adjust, double desired, bool desiredInclVat, QString *problem)
 {
-    module.ZetLocatieModus(module.projectLocatie());
-    EstimateCalculation &calculation = module.calculation();
-    calculation.surcharges = module.projectSurcharges();
-    calculation.AanpasFactor = 1.0;
-    calculation.Aanpassen = false;
-    calculation.OpslagenInPrijzen = false;
-    calculation.PrijzenInclBtw = false;
-    module.system().clearVatBreakdown();
+    module.resetCalculation();
     module.BerekenProjectTotalen();
+    EstimateCalculation &calculation = module.calculation();
     if (!adjust)
         return true;
     calculation.Aanpassen = true;

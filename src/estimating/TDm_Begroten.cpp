@@ -974,6 +974,17 @@ void TDm_Begroten::BerekenProjectTotalen(EstimateCalculation &calculation)
     wwTable_Project.post();
 }
 
+void TDm_Begroten::resetCalculation()
+{
+    ZetLocatieModus(projectLocatie());
+    m_calculation.surcharges = projectSurcharges();
+    m_calculation.AanpasFactor = 1.0;
+    m_calculation.Aanpassen = false;
+    m_calculation.OpslagenInPrijzen = false;
+    m_calculation.PrijzenInclBtw = false;
+    m_system.clearVatBreakdown();
+}
+
 void TDm_Begroten::BerekenProjectTotalen()
 {
     m_missingVat.clear();

@@ -184,6 +184,9 @@ public:
     EstimateCalculation &calculation() { return m_calculation; }
     // The surcharge percentages and provisional-sum flags of the current project.
     Surcharges projectSurcharges() const;
+    // Starts the module's context afresh for the current project, as the print window opens:
+    // its location mode and surcharges, factor 1, no print options, an empty VAT breakdown.
+    void resetCalculation();
     // Fills the six project accumulators of calculation from every line reachable in the current
     // location mode and stores VcUren, VcLoon, VcMateriaal, VcMaterieel, VcDerden on the current
     // project. Empty or unknown VAT codes count as 0 % and reach calculation's missing-VAT handler.
