@@ -76,14 +76,14 @@ struct Invoicing {
         }
         for (int i = 0; i < exportInvoices; ++i) {
             const double net = 100.0 + i % 900;
-            QList<InvoiceRules::VatRow> spec{{QStringLiteral("H"), 21, net, net * 0.21}};
+            QList<InvoiceRules::VatRow> vatRows{{QStringLiteral("H"), 21, net, net * 0.21}};
             if (i % 2 == 0)
-                spec << InvoiceRules::VatRow{QStringLiteral("L"), 9, 50, 4.5};
+                vatRows << InvoiceRules::VatRow{QStringLiteral("L"), 9, 50, 4.5};
             overview.append();
             overview.setValue(QStringLiteral("KlantId"), customer);
             overview.setValue(QStringLiteral("FactNr"), QString::number(2020000 + i));
             overview.setValue(QStringLiteral("FactDatum"), QDate(2020, 1, 1).addDays(i / 5));
-            overview.setValue(QStringLiteral("BtwSpec"), InvoiceRules::btwSpecText(spec));
+            overview.setValue(QStringLiteral("BtwSpec"), InvoiceRules::btwSpecText(vatRows));
             overview.setValue(QStringLiteral("Export"), true);
             overview.setValue(QStringLiteral("Exported"), false);
             overview.post();

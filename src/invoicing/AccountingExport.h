@@ -7,7 +7,7 @@ class TDm_DBFuncties;
 
 // The export of booked invoices to the bookkeeping package: every invoice of the overview that
 // is selected for export (Export) and not exported yet goes into "yyyymmdd_NN.exp" in the
-// chosen folder, two identical records (numbered 1 and 2) per VAT group of its specification:
+// chosen folder, two identical records (numbered 1 and 2) per VAT group of its VAT breakdown:
 //
 //     1;1042;A. Bakker;2026004;05/10/2026;H;21,00;100,00;21,00;121,00;1500
 //
@@ -20,7 +20,7 @@ struct Summary {
     QString file;                  // the file written; empty when there was nothing to export
     int records = 0;               // lines written
     int invoices = 0;              // invoices marked exported
-    int invoicesWithoutRecords = 0;  // of those, invoices without VAT specification
+    int invoicesWithoutRecords = 0;  // of those, invoices without VAT breakdown
     int skipped = 0;               // invoices whose customer no longer exists; left unexported
 };
 

@@ -53,7 +53,7 @@ struct Invoice {
     double paid;       // a share of the total: 0, 0.5 or 1
     QDate paidOn;
     int journal;
-    bool withoutVat = false;         // printed with "BTW Verlegd" or "Geen BTW": no specification
+    bool withoutVat = false;         // printed with "BTW Verlegd" or "Geen BTW": no VAT breakdown
     const char *customerVat = "";    // the customer's VAT number, entered with the invoice
 };
 

@@ -4,7 +4,7 @@ class TDm_Factuur;
 
 // The invoicing part of the demo administration, entered the way the invoicing window enters
 // it: open lines of several customers (picked articles, work times, typed lines, a line on a
-// packing slip), and booked invoices with their history lines and VAT specification, some
+// packing slip), and booked invoices with their history lines and VAT breakdown, some
 // paid, one partly paid, some open long enough for a reminder.
 namespace InvoiceDemo {
 

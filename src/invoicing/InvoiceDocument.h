@@ -73,7 +73,7 @@ public:
     // "yyyymmddhh Factuur NUMBER NAAM".
     QString jobTitle() const;
 
-    // The treatment a booked invoice was most likely printed with: its specification tells
+    // The treatment a booked invoice was most likely printed with: a VAT breakdown tells
     // "Exclusief BTW"; without one a customer with a VAT number had the VAT shifted.
     static VatTreatment bookedTreatment(const QString &btwSpec, const QString &customerVatNumber);
 
@@ -91,7 +91,7 @@ private:
     QString m_number;
 };
 
-// The PDF of a booked invoice as its copy prints it ("Exclusief BTW" unless its specification
+// The PDF of a booked invoice as its copy prints it ("Exclusief BTW" unless its VAT breakdown
 // is empty). Headless: for attaching the invoice to an electronic invoice or a mail. nullopt
 // with a Dutch reason in problem when the invoice or its layout is missing.
 std::optional<QByteArray> renderBookedInvoicePdf(TDm_DBFuncties &dbf, TDm_System &system, const QString &factNr,

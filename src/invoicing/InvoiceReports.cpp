@@ -61,7 +61,7 @@ QList<InvoiceT> readInvoices(TDm_DBFuncties &dbf, const QString &index, const QS
     const auto field = [&](const char *name) { return overview.fieldIndex(QLatin1String(name)); };
     const int id = field("OverzichtId"), klant = field("KlantId"), nr = field("FactNr"), datum = field("FactDatum"),
               excl = field("BedrExcl"), btw = field("BtwBedrag"), totaal = field("Totaal"), betaald = field("Betaald"),
-              spec = field("BtwSpec"), aanmaning = field("Aanmaning");
+              btwSpecField = field("BtwSpec"), aanmaning = field("Aanmaning");
     for (int row = 0; row < overview.recordCount(); ++row) {
         InvoiceT invoice;
         invoice.id = overview.valueAt(row, id).toLongLong();
@@ -72,7 +72,7 @@ QList<InvoiceT> readInvoices(TDm_DBFuncties &dbf, const QString &index, const QS
         invoice.btwBedrag = overview.valueAt(row, btw).toDouble();
         invoice.totaal = overview.valueAt(row, totaal).toDouble();
         invoice.betaald = overview.valueAt(row, betaald).toDouble();
-        invoice.btwSpec = overview.valueAt(row, spec).toString();
+        invoice.btwSpec = overview.valueAt(row, btwSpecField).toString();
         const QVariant level = overview.valueAt(row, aanmaning);
         invoice.aanmaning = level.isNull() ? -1 : level.toInt();
         result << invoice;
@@ -383,18 +383,18 @@ report::PageModel InvoiceReports::vatOverview(const QDate &from, const QDate &to
             QString name;
             if (haveCustomers && customers.locate(QStringLiteral("AdresId"), {invoice.klantId}))
                 name = customers.value(QStringLiteral("Naam")).toString().trimmed();
-            const QList<InvoiceRules::VatRow> spec = InvoiceRules::parseBtwSpec(invoice.btwSpec);
-            const bool noSpec = invoice.btwSpec.trimmed().isEmpty();
+            const QList<InvoiceRules::VatRow> vatRows = InvoiceRules::parseBtwSpec(invoice.btwSpec);
+            const bool noBreakdown = invoice.btwSpec.trimmed().isEmpty();
             r.println(QLatin1Char('\t') + r.measurer().fit(r.font(), name, 0.36 * w) + QLatin1Char('\t') + invoice.factNr
                       + QLatin1Char('\t') + Formats::formatShortDate(invoice.factDatum) + QLatin1Char('\t')
                       + amountText(invoice.bedrExcl) + QLatin1Char('\t') + amountText(invoice.btwBedrag) + QLatin1Char('\t')
-                      + amountText(invoice.totaal) + QLatin1Char('\t') + (noSpec ? QStringLiteral("*") : QString()));
-            m_vat.withoutSpecification = m_vat.withoutSpecification || noSpec;
+                      + amountText(invoice.totaal) + QLatin1Char('\t') + (noBreakdown ? QStringLiteral("*") : QString()));
+            m_vat.withoutVatBreakdown = m_vat.withoutVatBreakdown || noBreakdown;
             m_vat.bedrExcl = Money::round(m_vat.bedrExcl + invoice.bedrExcl);
             m_vat.btwBedrag = Money::round(m_vat.btwBedrag + invoice.btwBedrag);
             m_vat.totaal = Money::round(m_vat.totaal + invoice.totaal);
             ++m_vat.invoices;
-            for (const InvoiceRules::VatRow &group : spec) {
+            for (const InvoiceRules::VatRow &group : vatRows) {
                 auto row = std::find_if(m_vat.breakdown.begin(), m_vat.breakdown.end(),
                                         [&](const InvoiceRules::VatRow &v) { return v.percentage == group.percentage; });
                 if (row == m_vat.breakdown.end()) {
@@ -436,7 +436,7 @@ report::PageModel InvoiceReports::vatOverview(const QDate &from, const QDate &to
                       + amountText(row.amount) + QStringLiteral("\t\t") + amountText(row.vat));
             inBreakdown = Money::round(inBreakdown + row.amount);
         }
-        if (m_vat.withoutSpecification) {
+        if (m_vat.withoutVatBreakdown) {
             m_vat.shiftedRest = Money::round(m_vat.bedrExcl - inBreakdown);
             if (m_vat.shiftedRest != 0) {
                 // Wider than the percentage column: anchored at its right edge.

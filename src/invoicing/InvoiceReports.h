@@ -56,7 +56,7 @@ public:
         double btwBedrag = 0;
         double totaal = 0;
         QList<InvoiceRules::VatRow> breakdown;  // per percentage, in the order met
-        bool withoutSpecification = false;      // some invoice had no VAT specification
+        bool withoutVatBreakdown = false;      // some invoice had no VAT breakdown
         double shiftedRest = 0;                 // net not in the breakdown ("BTW Verlegd")
         int invoices = 0;
     };

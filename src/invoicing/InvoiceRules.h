@@ -8,7 +8,7 @@
 #include <optional>
 
 // The arithmetic of invoicing: line prices and totals, open amounts in cents, open days, work
-// time and the VAT specification text kept with each booked invoice.
+// time and the VAT breakdown text kept with each booked invoice.
 namespace InvoiceRules {
 
 // The price with a surcharge or after a discount, to four decimals: (100 ± percent) × price,
@@ -58,7 +58,7 @@ struct VatRow {
 // VAT of an amount at a percentage, not rounded: percentage × amount × 0.01.
 double vatOf(double percentage, double amount);
 
-// The specification text: per row the code, the percentage, the amount and the VAT, each
+// The VAT breakdown text: per row the code, the percentage, the amount and the VAT, each
 // followed by a carriage return; numbers in the general form with a decimal comma.
 QString btwSpecText(const QList<VatRow> &rows);
 // Reads the text back in groups of four lines; an incomplete last group is dropped and a

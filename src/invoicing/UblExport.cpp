@@ -71,15 +71,15 @@ public:
         if (!m_customers.locate(QStringLiteral("AdresId"), {klantId}))
             refuse(QStringLiteral("De klant van factuur %1 bestaat niet meer.").arg(number));
 
-        const QList<InvoiceRules::VatRow> specification =
+        const QList<InvoiceRules::VatRow> vatRows =
             InvoiceRules::parseBtwSpec(m_overview.value(QStringLiteral("BtwSpec")).toString());
-        // Without specification the invoice was printed with "BTW Verlegd" or "Geen BTW".
+        // Without a VAT breakdown the invoice was printed with "BTW Verlegd" or "Geen BTW".
         m_withoutVat = InvoiceDocument::bookedTreatment(QString(), customer(QStringLiteral("BTWnr"))) == VatTreatment::Shifted
             ? Ubl::VatCategory::ReverseCharge
             : Ubl::VatCategory::NotSubject;
-        readLines(invoice, klantId, specification);
+        readLines(invoice, klantId, vatRows);
         if (invoice.lines.isEmpty())
-            summaryLines(invoice, specification);
+            summaryLines(invoice, vatRows);
 
         invoice.seller = seller();
         invoice.buyer = buyer(invoice);
@@ -104,14 +104,14 @@ private:
     QString setting(const QString &field) const { return m_system.setting(field).toString().trimmed(); }
     QString customer(const QString &field) const { return m_customers.value(field).toString().trimmed(); }
 
-    void readLines(Ubl::Invoice &invoice, qint64 klantId, const QList<InvoiceRules::VatRow> &specification)
+    void readLines(Ubl::Invoice &invoice, qint64 klantId, const QList<InvoiceRules::VatRow> &vatRows)
     {
         m_lines.setIndexName(QStringLiteral("Datum"));
         m_lines.setRecordFilter(QStringLiteral("KlantId = ? AND FactuurNr = ? AND Status = 2"), {klantId, invoice.number});
         for (m_lines.first(); !m_lines.eof(); m_lines.next()) {
             const int number = int(invoice.lines.size()) + 1;
             Ubl::Line line;
-            setCategory(line, m_lines.value(QStringLiteral("BtwCode")).toString().trimmed(), specification, number);
+            setCategory(line, m_lines.value(QStringLiteral("BtwCode")).toString().trimmed(), vatRows, number);
             const double quantity = m_lines.value(QStringLiteral("Aantal")).toDouble();
             const double price = InvoiceRules::PrijsMinKorting(m_lines.value(QStringLiteral("Verkoop")).toDouble(),
                                                                m_lines.value(QStringLiteral("Korting")).toDouble());
@@ -140,17 +140,17 @@ private:
         }
     }
 
-    void setCategory(Ubl::Line &line, const QString &code, const QList<InvoiceRules::VatRow> &specification, int number) const
+    void setCategory(Ubl::Line &line, const QString &code, const QList<InvoiceRules::VatRow> &vatRows, int number) const
     {
-        if (specification.isEmpty()) {
+        if (vatRows.isEmpty()) {
             line.category = m_withoutVat;
             line.percent = 0;
             return;
         }
-        const auto row = std::find_if(specification.cbegin(), specification.cend(),
+        const auto row = std::find_if(vatRows.cbegin(), vatRows.cend(),
                                       [&](const InvoiceRules::VatRow &r) { return r.code.compare(code, Qt::CaseInsensitive) == 0; });
         std::optional<double> percent;
-        if (row != specification.cend())
+        if (row != vatRows.cend())
             percent = row->percentage;
         else
             percent = m_system.vatPercentage(code);
@@ -171,7 +171,7 @@ private:
     }
 
     // An invoice booked without lines: one line per VAT rate, or one for its net amount.
-    void summaryLines(Ubl::Invoice &invoice, const QList<InvoiceRules::VatRow> &specification) const
+    void summaryLines(Ubl::Invoice &invoice, const QList<InvoiceRules::VatRow> &vatRows) const
     {
         const auto add = [&](double amount, const QString &name) {
             Ubl::Line line;
@@ -182,14 +182,14 @@ private:
             return line;
         };
         const QString name = QStringLiteral("Factuur %1").arg(invoice.number);
-        for (const InvoiceRules::VatRow &row : specification) {
+        for (const InvoiceRules::VatRow &row : vatRows) {
             Ubl::Line line = add(row.amount, name);
             categorise(line, row.code, row.percentage);
             if (line.category == Ubl::VatCategory::Standard)
                 line.name += QStringLiteral(", %1% btw").arg(Formats::formatGeneral(line.percent));
             invoice.lines << line;
         }
-        if (specification.isEmpty()) {
+        if (vatRows.isEmpty()) {
             Ubl::Line line = add(m_overview.value(QStringLiteral("BedrExcl")).toDouble(), name);
             line.category = m_withoutVat;
             invoice.lines << line;

@@ -15,14 +15,14 @@ class TDm_System;
 // number (status 2, in the printed order), the firm from the settings and the customer.
 //
 // - Each printed line becomes an invoice line with its quantity, unit, net price (after
-//   discount) and VAT category. The VAT comes from the specification booked with the invoice:
+//   discount) and VAT category. The VAT comes from the VAT breakdown booked with the invoice:
 //   a rate above 0 is standard rated (S), a code at 0 % takes its category from its description
-//   (Ubl::zeroRateCategory). An invoice booked without specification was printed with
+//   (Ubl::zeroRateCategory). An invoice booked without VAT breakdown was printed with
 //   "BTW Verlegd" or "Geen BTW"; the overview does not keep which, so, as the copy invoice
 //   reads it (InvoiceDocument::bookedTreatment), a customer with a VAT number had the VAT
 //   reverse charged (AE), any other customer none (O).
 // - An invoice booked without invoice lines (from an estimate or a post-calculation) gets one
-//   line per VAT rate of its specification, or one line for its net amount.
+//   line per VAT rate of its VAT breakdown, or one line for its net amount.
 // - The amounts must add up to the booked amounts excluding VAT, the VAT and the total to the
 //   cent; otherwise the e-invoice would differ from the invoice that was sent, and nothing is
 //   made. Payments booked on the invoice are the prepaid amount.

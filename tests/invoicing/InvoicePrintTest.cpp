@@ -84,11 +84,11 @@ TEST_F(InvoicePrintTest, MixedRatesDiscountAndWageShareArePrintedAndBookedToTheC
     EXPECT_DOUBLE_EQ(overviewValue(QStringLiteral("2026011"), QStringLiteral("BedrExcl")).toDouble(), 601.85);
     EXPECT_DOUBLE_EQ(overviewValue(QStringLiteral("2026011"), QStringLiteral("BtwBedrag")).toDouble(), 111.39);
     EXPECT_DOUBLE_EQ(overviewValue(QStringLiteral("2026011"), QStringLiteral("Totaal")).toDouble(), 713.24);
-    const QList<InvoiceRules::VatRow> spec =
+    const QList<InvoiceRules::VatRow> vatRows =
         InvoiceRules::parseBtwSpec(overviewValue(QStringLiteral("2026011"), QStringLiteral("BtwSpec")).toString());
-    ASSERT_EQ(spec.size(), 2);
-    EXPECT_EQ(spec[0], (InvoiceRules::VatRow{QStringLiteral("H"), 21, 476.85, 100.14}));
-    EXPECT_EQ(spec[1], (InvoiceRules::VatRow{QStringLiteral("L"), 9, 125, 11.25}));
+    ASSERT_EQ(vatRows.size(), 2);
+    EXPECT_EQ(vatRows[0], (InvoiceRules::VatRow{QStringLiteral("H"), 21, 476.85, 100.14}));
+    EXPECT_EQ(vatRows[1], (InvoiceRules::VatRow{QStringLiteral("L"), 9, 125, 11.25}));
     EXPECT_EQ(system->setting(QStringLiteral("FactuurNr")).toInt(), 2026011);
     factuur->setLinesView(TDm_Factuur::LinesView::History);
     EXPECT_EQ(factuur->wwTable_Historie.recordCount(), 3);
@@ -337,7 +337,7 @@ TEST_F(InvoicePrintTest, VatOverviewOfAMonthMergesRatesAndCountsShiftedVat)
     const qint64 jansen = addCustomer(QStringLiteral("J. Jansen"), QStringLiteral("1043"));
     Table &overview = factuur->wwTable_OverzchtHulp;
     const auto invoice = [&](qint64 klant, const QString &nr, const QDate &date, double excl, double btw,
-                             const QList<InvoiceRules::VatRow> &spec) {
+                             const QList<InvoiceRules::VatRow> &vatRows) {
         overview.append();
         overview.setValue(QStringLiteral("KlantId"), klant);
         overview.setValue(QStringLiteral("FactNr"), nr);
@@ -345,7 +345,7 @@ TEST_F(InvoicePrintTest, VatOverviewOfAMonthMergesRatesAndCountsShiftedVat)
         overview.setValue(QStringLiteral("BedrExcl"), excl);
         overview.setValue(QStringLiteral("BtwBedrag"), btw);
         overview.setValue(QStringLiteral("Totaal"), excl + btw);
-        overview.setValue(QStringLiteral("BtwSpec"), InvoiceRules::btwSpecText(spec));
+        overview.setValue(QStringLiteral("BtwSpec"), InvoiceRules::btwSpecText(vatRows));
         overview.post();
     };
     invoice(bakker, QStringLiteral("1"), QDate(2026, 11, 1), 100, 21, {{QStringLiteral("H"), 21, 100, 21}});
@@ -366,7 +366,7 @@ TEST_F(InvoicePrintTest, VatOverviewOfAMonthMergesRatesAndCountsShiftedVat)
     ASSERT_EQ(figures.breakdown.size(), 2);
     EXPECT_EQ(figures.breakdown[0], (InvoiceRules::VatRow{QStringLiteral("H"), 21, 400, 84}));
     EXPECT_EQ(figures.breakdown[1], (InvoiceRules::VatRow{QStringLiteral("L"), 9, 100, 9}));
-    EXPECT_TRUE(figures.withoutSpecification);
+    EXPECT_TRUE(figures.withoutVatBreakdown);
     EXPECT_DOUBLE_EQ(figures.shiftedRest, 500);
     EXPECT_TRUE(hasText(model, QStringLiteral("Overzicht BTW van: 01/11/2026 tot en met 30/11/2026")));
     EXPECT_TRUE(hasText(model, QStringLiteral("* = Niet opgenomen in verzamelstaat")));

@@ -10,7 +10,7 @@ namespace CsvText {
 enum class LineBreaks {
     Keep,     // alpha fields
     Remove,   // memo fields
-    Bar,      // the VAT specification of the invoice overview: each line break becomes "|"
+    Bar,      // the VAT breakdown of the invoice overview: each line break becomes "|"
 };
 
 void appendQuoted(QByteArray &line, const char *utf8, qsizetype size, LineBreaks lineBreaks = LineBreaks::Keep);
