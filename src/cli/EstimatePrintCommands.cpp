@@ -125,11 +125,10 @@ const QStringList flagOptions{QStringLiteral("--short"), QStringLiteral("--price
 int printEstimate(CommandContext &context)
 {
     QStringList arguments = context.arguments;
-    if (arguments.isEmpty() || arguments.first().startsWith(QLatin1String("--"))) {
-        context.err << QStringLiteral("Geef het projectnummer.\n");
+    const std::optional<QString> leading = takeProjectNumber(context, arguments);
+    if (!leading)
         return 2;
-    }
-    const QString projectnummer = arguments.takeFirst();
+    const QString projectnummer = *leading;
     QString error;
     const std::optional<PrintOptions> given = PrintOptions::parse(
         arguments, valueOptions + QStringList{pdfOption, QStringLiteral("--number")}, &error, flagOptions + QStringList{QStringLiteral("--book")});

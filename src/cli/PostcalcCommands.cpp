@@ -158,11 +158,10 @@ int printOverview(CommandContext &context, PostcalcOverview::Kind kind)
     QStringList arguments = context.arguments;
     QString projectnummer;
     if (kind != PostcalcOverview::Kind::AllHours) {
-        if (arguments.isEmpty() || arguments.first().startsWith(QLatin1String("--"))) {
-            context.err << QStringLiteral("Geef het projectnummer.\n");
+        const std::optional<QString> leading = takeProjectNumber(context, arguments);
+        if (!leading)
             return 2;
-        }
-        projectnummer = arguments.takeFirst();
+        projectnummer = *leading;
     }
     QString error;
     const std::optional<PrintOptions> options =
@@ -206,11 +205,10 @@ int printOverview(CommandContext &context, PostcalcOverview::Kind kind)
 int printReport(CommandContext &context, bool invoice)
 {
     QStringList arguments = context.arguments;
-    if (arguments.isEmpty() || arguments.first().startsWith(QLatin1String("--"))) {
-        context.err << QStringLiteral("Geef het projectnummer.\n");
+    const std::optional<QString> leading = takeProjectNumber(context, arguments);
+    if (!leading)
         return 2;
-    }
-    const QString projectnummer = arguments.takeFirst();
+    const QString projectnummer = *leading;
     QString error;
     const QStringList allowed = invoice ? QStringList{QStringLiteral("--number"), QStringLiteral("--vat"), QStringLiteral("--pdf")}
                                         : QStringList{QStringLiteral("--prices"), QStringLiteral("--vat"), QStringLiteral("--options"),

@@ -19,6 +19,15 @@ void reportFilesNotOpened(CommandContext &context, const QString &files)
                        .arg(context.dbf.adminCode());
 }
 
+std::optional<QString> takeProjectNumber(CommandContext &context, QStringList &arguments)
+{
+    if (arguments.isEmpty() || arguments.first().startsWith(QLatin1String("--"))) {
+        context.err << QStringLiteral("Geef het projectnummer.\n");
+        return std::nullopt;
+    }
+    return arguments.takeFirst();
+}
+
 QString pagesText(int pages)
 {
     return pages == 1 ? QStringLiteral("1 pagina") : QStringLiteral("%1 pagina's").arg(pages);

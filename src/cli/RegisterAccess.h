@@ -41,6 +41,9 @@ std::optional<OpenedRegister<Module>> openRegister(CommandContext &context, cons
     return opened;
 }
 
+// Takes the project number that leads the arguments; without one says so on err and gives nullopt.
+std::optional<QString> takeProjectNumber(CommandContext &context, QStringList &arguments);
+
 // "1 pagina" or "N pagina's".
 QString pagesText(int pages);
 
